@@ -64,9 +64,7 @@ class FaultInjection : public HeadlessGame {
     void restart() {
         hl::install();
         hl::setDriver([] { return false; });
-        resetProcessState();
-        resetTimers();
-        resetPlatformSlots();
+        resetToProcessStart();
     }
 };
 

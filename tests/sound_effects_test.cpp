@@ -69,7 +69,7 @@ TEST_F(SoundEffectsTest, AMissingOrDamagedWaveFileEndsStartUpSilentlyWithZero) {
         SCOPED_TRACE(std::string(c.file) + (c.replacement.empty() ? " missing" : " damaged"));
         hl::install();
         hl::setDriver([] { return false; });
-        resetPlatformSlots();
+        resetPlatformObjects();
         writeGameWaves(workDir, c.file);
         if (!c.replacement.empty()) {
             writeFile(std::string("waves/") + c.file, c.replacement);
@@ -105,7 +105,7 @@ TEST_F(SoundEffectsTest, AFailedBufferStepFailsTheLoadAndKeepsTheBuffersMadeSoFa
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.op) << " after " << c.skip);
         hl::install();
-        resetPlatformSlots();
+        resetPlatformObjects();
         writeGameWaves(workDir);
         soundDevice = plat::createSoundDevice();
         hl::failOperation(c.op, 1, c.skip);

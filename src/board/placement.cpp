@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "display/draw.h"
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 
 namespace {
 

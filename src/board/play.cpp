@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "display/draw.h"
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 #include "sound/sound_effects.h"
 
 // Tried in this order; every row has its own landing square, so at most one applies.

@@ -13,7 +13,7 @@
 #include "board/board.h"
 #include "display/draw.h"
 #include "display/sprites.h"
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 #include "shell/timers.h"
 
 namespace {

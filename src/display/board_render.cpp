@@ -5,7 +5,7 @@
 #include "board/board.h"
 #include "display/draw.h"
 #include "display/sprites.h"
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 
 namespace {
 

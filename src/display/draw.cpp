@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "display/sprites.h"
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 
 bool blitSprite(int x, int y, int width, int height, int frameWidth, int frameHeight, int frame,
                 int sheet) {
@@ -15,7 +15,9 @@ bool blitSprite(int x, int y, int width, int height, int frameWidth, int frameHe
     const plat::Rect destination{x, y, x + width, y + height};
     const plat::Rect source{frameWidth * (frame - 1), 0, frameWidth * frame, frameHeight};
     if (!plat::blit(backBuffer, &destination, sheets[sheet], &source, true)) {
-        return fatalError(mainWindow, "Impossible d'ex\xE9" "cuter Blt.\n");
+        return fatalError(mainWindow,
+                          "Impossible d'ex\xE9"
+                          "cuter Blt.\n");
     }
     return true;
 }
@@ -25,7 +27,9 @@ bool clearBackBuffer() {
         return false;
     }
     if (!plat::colourFill(backBuffer, colourKey)) {
-        return fatalError(mainWindow, "Impossible d'ex\xE9" "cuter Blt.\n");
+        return fatalError(mainWindow,
+                          "Impossible d'ex\xE9"
+                          "cuter Blt.\n");
     }
     return true;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 
 namespace {
 

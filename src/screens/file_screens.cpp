@@ -14,7 +14,7 @@
 #include "display/draw.h"
 #include "display/sprites.h"
 #include "screens/saved_game.h"
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "display/draw.h"
 #include "display/sprites.h"
 #include "platform/platform.h"
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 
 namespace {
 

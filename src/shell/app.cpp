@@ -1,40 +1,20 @@
 #include "shell/app.h"
 
 #include "board/board.h"
+#include "display/screen.h"
 #include "display/sprites.h"
 #include "input/input.h"
 #include "shell/frame.h"
 #include "shell/timers.h"
 #include "sound/sound_effects.h"
 
-plat::Handle mainWindow = plat::kNoHandle;
-plat::Handle inputObject = plat::kNoHandle;
-plat::Handle mouseDevice = plat::kNoHandle;
-plat::Handle keyboardDevice = plat::kNoHandle;
-plat::Handle displayObject = plat::kNoHandle;
-plat::Handle primarySurface = plat::kNoHandle;
-plat::Handle backBuffer = plat::kNoHandle;
-plat::Handle sheets[8] = {};
-plat::Handle soundDevice = plat::kNoHandle;
-plat::Handle soundBuffers[4] = {};
 bool appActive = false;
-
-void resetPlatformSlots() {
-    mainWindow = inputObject = mouseDevice = keyboardDevice = plat::kNoHandle;
-    displayObject = primarySurface = backBuffer = soundDevice = plat::kNoHandle;
-    for (plat::Handle& sheet : sheets) {
-        sheet = plat::kNoHandle;
-    }
-    for (plat::Handle& buffer : soundBuffers) {
-        buffer = plat::kNoHandle;
-    }
-    appActive = false;
-}
 
 void resetToProcessStart() {
     resetProcessState();
     resetTimers();
-    resetPlatformSlots();
+    resetPlatformObjects();
+    appActive = false;
 }
 
 int gameMain() {
@@ -89,7 +69,7 @@ bool initialise() {
         return false;
     }
     // Step 9: the surfaces and their pictures (fatal on failure, with its message).
-    if (!setUpSurfaces()) {
+    if (!setUpScreenSurfaces() || !setUpSheets()) {
         return false;
     }
     // Step 10: the mouse and the keyboard.
@@ -115,47 +95,4 @@ void windowProcedure(plat::Handle window, const plat::Message& message) {
             plat::defaultWindowProcedure(window, message);
             break;
     }
-}
-
-void releaseAll() {
-    if (displayObject != plat::kNoHandle) {
-        if (primarySurface != plat::kNoHandle) {
-            for (int sheet = 1; sheet <= 7; ++sheet) {
-                if (sheets[sheet] != plat::kNoHandle) {
-                    plat::release(sheets[sheet]);
-                    sheets[sheet] = plat::kNoHandle;
-                }
-            }
-            // The back buffer belongs to the primary surface and goes with it.
-            plat::release(primarySurface);
-            primarySurface = plat::kNoHandle;
-            backBuffer = plat::kNoHandle;
-        }
-        plat::release(displayObject);
-        displayObject = plat::kNoHandle;
-    }
-    for (plat::Handle& buffer : soundBuffers) {
-        if (buffer != plat::kNoHandle) {
-            plat::release(buffer);
-            buffer = plat::kNoHandle;
-        }
-    }
-    if (soundDevice != plat::kNoHandle) {
-        plat::release(soundDevice);
-        soundDevice = plat::kNoHandle;
-    }
-    if (inputObject != plat::kNoHandle) {
-        // The devices belong to the input object and go with it.
-        plat::release(inputObject);
-        inputObject = plat::kNoHandle;
-        mouseDevice = plat::kNoHandle;
-        keyboardDevice = plat::kNoHandle;
-    }
-}
-
-bool fatalError(plat::Handle window, const char* message) {
-    releaseAll();
-    plat::debugOutput(message);
-    plat::destroyWindow(window);
-    return false;
 }

@@ -1,6 +1,6 @@
 #include "sound/sound_effects.h"
 
-#include "shell/app.h"
+#include "shell/platform_objects.h"
 #include "sound/wave_image.h"
 
 namespace {

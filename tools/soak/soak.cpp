@@ -231,9 +231,7 @@ void checkNothingLeft(const char* when) {
 // One run of the program, from start-up to its end. False when enough frames have run.
 bool playOneRun(Driver& driver, Report& report) {
     hl::install();
-    resetProcessState();
-    resetTimers();
-    resetPlatformSlots();
+    resetToProcessStart();
     driver.newRun();
     hl::setDriver([&driver] { return driver(); });
     hl::setSoundListener([&report](const hl::SoundEvent& event) {
