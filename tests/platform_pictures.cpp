@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/shot.h"
 #include "platform/backend.h"
 #include "platform_fixture.h"
 
@@ -206,7 +207,7 @@ TEST_F(PictureTest, ShotsAreTwentyFourBitBmpsThatLoadBack) {
         picture[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
     }
     const std::string path = (folder / "shot.bmp").string();
-    ASSERT_TRUE(plat::headless::writeBmp24(path.c_str(), picture, 800, 600));
+    ASSERT_TRUE(kit::writeShot(path.c_str(), picture, 800, 600));
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
@@ -218,11 +219,11 @@ TEST_F(PictureTest, ShotsAreTwentyFourBitBmpsThatLoadBack) {
     EXPECT_EQ(loadInto(path, 800, 600), picture);
     // Rows of an odd width are padded to four bytes.
     const std::vector<std::uint16_t> small = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0, 0x1234};
-    ASSERT_TRUE(plat::headless::writeBmp24(path.c_str(), small, 3, 2));
+    ASSERT_TRUE(kit::writeShot(path.c_str(), small, 3, 2));
     EXPECT_EQ(fs::file_size(path), 54u + 2u * 12u);
     EXPECT_EQ(loadInto(path, 3, 2), small);
-    EXPECT_FALSE(plat::headless::writeBmp24(path.c_str(), small, 4, 2));
-    EXPECT_FALSE(plat::headless::writeBmp24((folder / "no" / "shot.bmp").c_str(), small, 3, 2));
+    EXPECT_FALSE(kit::writeShot(path.c_str(), small, 4, 2));
+    EXPECT_FALSE(kit::writeShot((folder / "no" / "shot.bmp").c_str(), small, 3, 2));
 }
 
 }  // namespace

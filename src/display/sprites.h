@@ -1,4 +1,5 @@
-// The display mode, the flipping pair of surfaces and the seven sprite sheets.
+// The seven sprite sheets: off-screen surfaces, each filled once at start-up from its picture
+// file, from which every sprite is blitted. The screen itself is in screen.h.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,9 @@ struct SpriteSheet {
 // Indexed by SpriteId; entry 0 unused.
 extern const SpriteSheet spriteSheets[8];
 
-bool setUpDisplayMode();
-bool setUpSurfaces();
+// Creates the seven sheets (fatal on failure), then fills each from its file; a picture that
+// cannot be loaded leaves its sheet as it was created. False after a fatal error.
+bool setUpSheets();
+// Fills a surface with a picture file stretched to the surface's size. False when it cannot;
+// the reason goes to the debugger output where the game knows it.
 bool loadBitmapIntoSurface(plat::Handle surface, const char* path);
-bool presentFrame(plat::Handle window);

@@ -1,5 +1,5 @@
 // Inside the platform layer: what a back end supplies beneath the contract of platform.h.
-// The common code (platform.cpp and its neighbours) keeps the objects, the message queue, the
+// The common code (core.cpp and its neighbours) keeps the objects, the message queue, the
 // surfaces and their pixels, the mouse buffer and the memory blocks; a back end gives it the
 // outside world: system events, presentation of the finished picture, the keyboard, the sound
 // device, the debugger output, the end of the process, and (headless only) injected failures.
@@ -53,7 +53,7 @@ struct SoundData {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // True when `op` is to fail now (headless fault injection). Asked once per call of `op`.

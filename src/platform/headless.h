@@ -73,7 +73,4 @@ bool setSurfacePixels(Handle surface, const std::vector<std::uint16_t>& pixels);
 // The whole-run counters for checks: flips made.
 int flipCount();
 
-// Writes an 800 x 600 RGB565 picture as an uncompressed 24-bit BMP. False when it cannot.
-bool writeBmp24(const char* path, const std::vector<std::uint16_t>& pixels, int width, int height);
-
 }  // namespace plat::headless

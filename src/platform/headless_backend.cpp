@@ -3,7 +3,6 @@
 // program is active; presented pictures are kept in memory, played sounds and debugger lines in
 // logs; and any operation the game handles a failure of can be made to fail on demand.
 #include <array>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -270,62 +269,6 @@ bool setSurfacePixels(Handle surface, const std::vector<std::uint16_t>& pixels) 
 
 int flipCount() {
     return state().flipCount;
-}
-
-bool writeBmp24(const char* path, const std::vector<std::uint16_t>& pixels, int width, int height) {
-    if (path == nullptr || width <= 0 || height <= 0 || width > 65536 || height > 65536 ||
-        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        return false;
-    }
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-    const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height);
-    const std::size_t fileBytes = 54 + imageBytes;
-    if (fileBytes > 0xFFFFFFFFu) {
-        return false;
-    }
-    std::vector<std::uint8_t> out(fileBytes, 0);
-    auto put16 = [&out](std::size_t at, std::uint32_t value) {
-        out[at] = static_cast<std::uint8_t>(value);
-        out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    };
-    auto put32 = [&out](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        }
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(fileBytes));
-    put32(10, 54);  // where the pixels start
-    put32(14, 40);  // BITMAPINFOHEADER
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));  // positive: rows bottom-up
-    put16(26, 1);                                   // planes
-    put16(28, 24);                                  // bits per pixel
-    put32(34, static_cast<std::uint32_t>(imageBytes));
-    put32(38, 2835);  // 72 dots per inch
-    put32(42, 2835);
-    for (int row = 0; row < height; ++row) {
-        const std::uint16_t* in =
-            pixels.data() + static_cast<std::size_t>(height - 1 - row) * width;
-        std::uint8_t* line = out.data() + 54 + static_cast<std::size_t>(row) * rowBytes;
-        for (int x = 0; x < width; ++x) {
-            const std::uint16_t pixel = in[x];
-            const unsigned red = (pixel >> 11) & 0x1F;
-            const unsigned green = (pixel >> 5) & 0x3F;
-            const unsigned blue = pixel & 0x1F;
-            line[3 * x] = static_cast<std::uint8_t>((blue << 3) | (blue >> 2));
-            line[3 * x + 1] = static_cast<std::uint8_t>((green << 2) | (green >> 4));
-            line[3 * x + 2] = static_cast<std::uint8_t>((red << 3) | (red >> 2));
-        }
-    }
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
 }
 
 }  // namespace plat::headless

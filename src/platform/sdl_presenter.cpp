@@ -1,7 +1,7 @@
 // The picture's way from the game to the screen.
 //
 // 1. The game draws every frame into its back buffer: an 800 x 600 surface of RGB565 pixels that
-//    the common platform code keeps in memory (platform.cpp), written by our own blitter, fills
+//    the common platform code keeps in memory (surfaces.cpp), written by our own blitter, fills
 //    and text. The game's flip hands those pixels to Presenter::present.
 // 2. They are copied as they are into a streaming texture of the same size and format
 //    (SDL_PIXELFORMAT_RGB565): no conversion on our side, the GPU reads 16-bit pixels.

@@ -1,7 +1,7 @@
-// Sound buffers: each holds one whole sound. The game locks a buffer, writes the wave's samples
-// into the locked memory and unlocks it; at the unlock the bytes written so far go to the back
-// end, which converts them for its device and keeps them under the buffer's handle. Playing a
-// buffer asks the back end to play what it keeps under that handle.
+// The sound device and its buffers: each buffer holds one whole sound. The game locks a buffer,
+// writes the wave's samples into the locked memory and unlocks it; at the unlock the bytes written
+// so far go to the back end, which converts them for its device and keeps them under the buffer's
+// handle. Playing a buffer asks the back end to play what it keeps under that handle.
 #include <algorithm>
 #include <new>
 
@@ -16,6 +16,21 @@ namespace {
 constexpr std::uint32_t kMaxSoundBytes = 256u * 1024 * 1024;
 
 }  // namespace
+
+Handle createSoundDevice() {
+    if (detail::injected(Op::CreateSoundDevice) || !backend().openSoundDevice()) {
+        return kNoHandle;
+    }
+    return detail::addObject(detail::SoundDeviceObject{});
+}
+
+bool setSoundCooperativeLevel(Handle device, Handle window) {
+    if (detail::injected(Op::SetSoundCooperativeLevel)) {
+        return false;
+    }
+    return detail::find<detail::SoundDeviceObject>(device) != nullptr &&
+           detail::find<detail::WindowObject>(window) != nullptr;
+}
 
 Handle createSoundBuffer(Handle device, const WaveFormat& format, std::uint32_t bytes) {
     if (detail::injected(Op::CreateSoundBuffer)) {

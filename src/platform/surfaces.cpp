@@ -1,4 +1,5 @@
-// Surfaces: the primary surface with its back buffer, and the off-screen sheets. Every surface
+// The display and its surfaces: the display object in its mode, the primary surface with its
+// back buffer, and the off-screen sheets. Every surface
 // is an array of RGB565 pixels held here; blits and fills work on those arrays (blitter.cpp),
 // and a flip hands the back buffer's pixels to the back end, which shows them.
 #include <algorithm>
@@ -41,6 +42,39 @@ bool emptyOrInverted(const detail::Span& span) {
 }
 
 }  // namespace
+
+Handle createDisplay() {
+    if (detail::injected(Op::CreateDisplay) || !backend().openDisplay()) {
+        return kNoHandle;
+    }
+    return detail::addObject(detail::DisplayObject{});
+}
+
+bool setDisplayCooperativeLevel(Handle display, Handle window) {
+    if (detail::injected(Op::SetDisplayCooperativeLevel)) {
+        return false;
+    }
+    return detail::find<detail::DisplayObject>(display) != nullptr &&
+           detail::find<detail::WindowObject>(window) != nullptr;
+}
+
+bool setDisplayMode(Handle display, int width, int height, int bitsPerPixel) {
+    if (detail::injected(Op::SetDisplayMode)) {
+        return false;
+    }
+    detail::DisplayObject* object = detail::find<detail::DisplayObject>(display);
+    if (object == nullptr || width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+        bitsPerPixel != 16) {
+        return false;
+    }
+    if (!backend().setMode(width, height, bitsPerPixel)) {
+        return false;
+    }
+    object->width = width;
+    object->height = height;
+    object->bitsPerPixel = bitsPerPixel;
+    return true;
+}
 
 Handle createPrimarySurface(Handle display, int backBufferCount, std::uint32_t colourKey) {
     if (detail::injected(Op::CreatePrimarySurface)) {

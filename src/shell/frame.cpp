@@ -7,7 +7,7 @@
 #include "demo/demonstration.h"
 #include "display/board_render.h"
 #include "display/draw.h"
-#include "display/sprites.h"
+#include "display/screen.h"
 #include "input/input.h"
 #include "screens/file_screens.h"
 #include "screens/main_menu.h"

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "sound/memory_file.h"
+
 namespace {
 
-constexpr std::uint32_t kWaveForm = plat::fourCc('W', 'A', 'V', 'E');
-constexpr std::uint32_t kFormatChunk = plat::fourCc('f', 'm', 't', ' ');
-constexpr std::uint32_t kDataChunk = plat::fourCc('d', 'a', 't', 'a');
+constexpr std::uint32_t kWaveForm = fourCc('W', 'A', 'V', 'E');
+constexpr std::uint32_t kFormatChunk = fourCc('f', 'm', 't', ' ');
+constexpr std::uint32_t kDataChunk = fourCc('d', 'a', 't', 'a');
 // What readFormat copies from the start of the format chunk, whatever that chunk's own size.
 constexpr std::uint32_t kFormatBytes = 18;
 
@@ -22,8 +24,8 @@ std::uint32_t little32(const std::uint8_t* bytes) {
 
 // Descends from the top of the image into its WAVE form and then into the chunk `id`; the
 // file then stands at the start of that chunk's data.
-bool findChunk(plat::MemoryFile& file, std::uint32_t id, plat::ChunkInfo& chunk) {
-    plat::ChunkInfo form;
+bool findChunk(MemoryFile& file, std::uint32_t id, ChunkInfo& chunk) {
+    ChunkInfo form;
     if (!file.descendRiff(kWaveForm, form)) {
         return false;
     }
@@ -32,15 +34,15 @@ bool findChunk(plat::MemoryFile& file, std::uint32_t id, plat::ChunkInfo& chunk)
 
 // Finds the data chunk of a WAVE image that also has a format chunk, and the number of its
 // bytes that the image really holds; the file then stands at the start of the samples.
-bool findSamples(const std::uint8_t* data, std::uint32_t size, plat::MemoryFile& file,
+bool findSamples(const std::uint8_t* data, std::uint32_t size, MemoryFile& file,
                  std::uint32_t& bytes) {
     // Without a format there is no sound to speak of, whatever samples follow.
-    plat::MemoryFile formatFile(data, size);
-    plat::ChunkInfo format;
+    MemoryFile formatFile(data, size);
+    ChunkInfo format;
     if (!findChunk(formatFile, kFormatChunk, format)) {
         return false;
     }
-    plat::ChunkInfo chunk;
+    ChunkInfo chunk;
     if (!findChunk(file, kDataChunk, chunk) || chunk.dataOffset > size) {
         return false;
     }
@@ -105,8 +107,8 @@ bool WaveImage::readFormat(plat::WaveFormat& format) {
     if (data == nullptr) {
         return false;
     }
-    plat::MemoryFile file(data, size);
-    plat::ChunkInfo chunk;
+    MemoryFile file(data, size);
+    ChunkInfo chunk;
     if (!findChunk(file, kFormatChunk, chunk)) {
         return false;
     }
@@ -129,7 +131,7 @@ std::uint32_t WaveImage::dataSize() {
     if (data == nullptr) {
         return 0;
     }
-    plat::MemoryFile file(data, size);
+    MemoryFile file(data, size);
     std::uint32_t bytes = 0;
     return findSamples(data, size, file, bytes) ? bytes : 0;
 }
@@ -138,7 +140,7 @@ std::uint32_t WaveImage::readData(std::uint8_t** block, std::uint32_t maxBytes) 
     if (data == nullptr || block == nullptr) {
         return 0;
     }
-    plat::MemoryFile file(data, size);
+    MemoryFile file(data, size);
     std::uint32_t count = 0;
     if (!findSamples(data, size, file, count)) {
         return 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "kit/shot.h"
 #include "platform/headless.h"
 #include "replay/dump.h"
 #include "shell/app.h"
@@ -58,7 +59,7 @@ class ScriptDriver {
                     }
                     break;
                 case CommandKind::Shot:
-                    if (!hl::writeBmp24(command.path.c_str(), hl::shownPicture(), 800, 600)) {
+                    if (!kit::writeShot(command.path.c_str(), hl::shownPicture(), 800, 600)) {
                         throw OutputFailed{command.line, command.path};
                     }
                     break;

@@ -1,6 +1,8 @@
-// The common heart of the platform layer: the back end in use, the registry of objects behind
-// the handles, the window and its message queue, releasing objects, the debugger output and the
-// end of the process.
+// The core of the platform layer: the back end in use, the registry of objects behind the
+// handles, the window and its message queue, releasing objects, the debugger output and the end
+// of the process. The objects' own operations live in the files named for them (surfaces.cpp for
+// the display and its surfaces, input.cpp, sound_buffers.cpp for the sound device and its
+// buffers, pictures.cpp, text.cpp, memory.cpp, files.cpp).
 //
 // Messages: the queue here holds what the program posted (the quit message) and what the back
 // end's system events became. peekMessage and getMessage look at the queue first, then ask the
@@ -257,58 +259,6 @@ int liveObjectCount() {
         }
     }
     return count;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The display, input and sound objects themselves (their operations live in their own files)
-// ---------------------------------------------------------------------------------------------
-
-Handle createDisplay() {
-    if (detail::injected(Op::CreateDisplay) || !backend().openDisplay()) {
-        return kNoHandle;
-    }
-    return detail::addObject(detail::DisplayObject{});
-}
-
-bool setDisplayCooperativeLevel(Handle display, Handle window) {
-    if (detail::injected(Op::SetDisplayCooperativeLevel)) {
-        return false;
-    }
-    return detail::find<detail::DisplayObject>(display) != nullptr &&
-           detail::find<detail::WindowObject>(window) != nullptr;
-}
-
-bool setDisplayMode(Handle display, int width, int height, int bitsPerPixel) {
-    if (detail::injected(Op::SetDisplayMode)) {
-        return false;
-    }
-    detail::DisplayObject* object = detail::find<detail::DisplayObject>(display);
-    if (object == nullptr || width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
-        bitsPerPixel != 16) {
-        return false;
-    }
-    if (!backend().setMode(width, height, bitsPerPixel)) {
-        return false;
-    }
-    object->width = width;
-    object->height = height;
-    object->bitsPerPixel = bitsPerPixel;
-    return true;
-}
-
-Handle createSoundDevice() {
-    if (detail::injected(Op::CreateSoundDevice) || !backend().openSoundDevice()) {
-        return kNoHandle;
-    }
-    return detail::addObject(detail::SoundDeviceObject{});
-}
-
-bool setSoundCooperativeLevel(Handle device, Handle window) {
-    if (detail::injected(Op::SetSoundCooperativeLevel)) {
-        return false;
-    }
-    return detail::find<detail::SoundDeviceObject>(device) != nullptr &&
-           detail::find<detail::WindowObject>(window) != nullptr;
 }
 
 }  // namespace plat

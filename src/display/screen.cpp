@@ -1,0 +1,51 @@
+#include "display/screen.h"
+
+#include "display/sprites.h"
+#include "shell/platform_objects.h"
+
+bool setUpDisplayMode() {
+    displayObject = plat::createDisplay();
+    if (displayObject == plat::kNoHandle) {
+        return fatalError(mainWindow,
+                          "Impossible de cr\xE9"
+                          "er l'objet DirectDraw.");
+    }
+    if (!plat::setDisplayCooperativeLevel(displayObject, mainWindow)) {
+        return fatalError(mainWindow,
+                          "Impossible de d\xE9"
+                          "finir le niveau coop\xE9"
+                          "ratif.");
+    }
+    if (!plat::setDisplayMode(displayObject, 800, 600, 16)) {
+        return fatalError(mainWindow,
+                          "Impossible de d\xE9"
+                          "finir le mode vid\xE9"
+                          "o.");
+    }
+    return true;
+}
+
+bool setUpScreenSurfaces() {
+    primarySurface = plat::createPrimarySurface(displayObject, 1, colourKey);
+    if (primarySurface == plat::kNoHandle) {
+        return fatalError(mainWindow,
+                          "Impossible de cr\xE9"
+                          "er la surface primaire.");
+    }
+    backBuffer = plat::getBackBuffer(primarySurface);
+    if (backBuffer == plat::kNoHandle) {
+        return fatalError(mainWindow, "Impossible de trouver le back buffer.\n");
+    }
+    return true;
+}
+
+bool presentFrame(plat::Handle window) {
+    // After a fatal error during the frame the surfaces are gone: no flip is attempted.
+    if (primarySurface == plat::kNoHandle) {
+        return false;
+    }
+    if (!plat::flip(primarySurface)) {
+        return fatalError(window, "Impossible de faire le basculement (flip).");
+    }
+    return true;
+}
