@@ -1,5 +1,6 @@
 // Writes the binary seeds of the picture and wave fuzzers: small BMP files of every kind the
-// loader accepts (the ways of storing pixels, the header versions, rows either way up), and the
+// loader accepts (the plain 24-bit kind from the one writer of the game's pictures, then the
+// other ways of storing pixels, the header versions, rows either way up, laid out here), and the
 // wave files the tests build (plain, with an 18-byte format, with chunks between, cut short,
 // claiming more than they hold, odd-sized, without a format or data). The game's own generated
 // pictures and sounds are added beside them by run.sh.
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bmp24/bmp24.h"
 #include "wave_builder.h"
 
 namespace {
@@ -32,8 +34,8 @@ struct BmpLayout {
 };
 
 BmpLayout layout(std::uint32_t infoSize, int width, int height, int bitsPerPixel,
-             std::uint32_t compression = 0, int paletteEntries = 0,
-             std::vector<std::uint32_t> masks = {}, std::string pixels = {}) {
+                 std::uint32_t compression = 0, int paletteEntries = 0,
+                 std::vector<std::uint32_t> masks = {}, std::string pixels = {}) {
     BmpLayout out;
     out.infoSize = infoSize;
     out.width = width;
@@ -123,7 +125,6 @@ int main(int argc, char** argv) {
                              std::string("\x00\x02\x01\x01\x02\x00\x00\x01", 8);
     const std::string rle4 = std::string("\x05\x12\x00\x00\x00\x04\x34\x56\x00\x01", 10);
     const std::vector<std::pair<const char*, BmpLayout>> bitmaps = {
-        {"rgb24.bmp", layout(40, 5, 3, 24)},
         {"rgb24-top-down.bmp", layout(40, 5, -3, 24)},
         {"rgb32.bmp", layout(40, 4, 2, 32)},
         {"rgb16.bmp", layout(40, 3, 3, 16)},
@@ -141,6 +142,13 @@ int main(int argc, char** argv) {
     for (const auto& [name, picture] : bitmaps) {
         write(pictures / name, bmp(picture));
     }
+    // The plain kind, as the game's own pictures and the runner's shots are written.
+    std::vector<std::uint8_t> rgb(5 * 3 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        rgb[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    }
+    const std::vector<std::uint8_t> plain = bmp24::encode(rgb.data(), 5, 3);
+    write(pictures / "rgb24.bmp", std::string(plain.begin(), plain.end()));
 
     namespace wb = wave_builder;
     const std::string format = wb::chunk("fmt ", wb::pcmFormat(1, 11025, 8));

@@ -13,8 +13,12 @@ fail() {
     failed=1
 }
 
-files="bitmaps/cur.bmp bitmaps/grille.bmp bitmaps/pion.bmp bitmaps/win.bmp bitmaps/menu.bmp
-       bitmaps/ok.bmp bitmaps/abcd.bmp waves/clic.wav waves/depl.wav waves/att.wav waves/win.wav"
+source_dir=$2
+# The game's files, from its lists: "bitmaps\\cur.bmp" is bitmaps/cur.bmp.
+files=$(sed -n 's/^\(PICTURE\|WAVE\)([A-Z_]*, "\([a-z]*\)\\\\\([a-z.]*\)".*/\2\/\3/p' \
+    "$source_dir/src/display/picture_files.def" "$source_dir/src/sound/wave_files.def")
+expected=$(wc -w <<<"$files")
+[ "$expected" -gt 0 ] || fail "no file read from the game's lists"
 
 "$generator" "$work/first" || fail "the first run failed"
 "$generator" "$work/second" || fail "the second run failed"
@@ -22,9 +26,9 @@ for file in $files; do
     cmp -s "$work/first/$file" "$work/second/$file" || fail "$file differs between two runs"
     cmp -s "$work/first/$file" "$game_dir/$file" || fail "$file differs from the playable folder's"
 done
-# Nothing is left behind but the eleven files.
+# Nothing is left behind but the listed files.
 count=$(find "$work/first" -type f | wc -l)
-[ "$count" -eq 11 ] || fail "expected 11 files, found $count"
+[ "$count" -eq "$expected" ] || fail "expected $expected files, found $count"
 
 # A file where the bitmaps folder should be: the run fails and says why.
 mkdir -p "$work/blocked"

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <fstream>
 
+#include "bmp24/bmp24.h"
 #include "board/board.h"
 #include "platform/headless.h"
 #include "shell/app.h"
@@ -51,35 +52,12 @@ bool inSliceBorder(int x, int y) {
 
 void writeTestBmpPixels(const std::string& path, int width, int height,
                         const std::vector<Rgb>& pixels) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const std::uint32_t imageBytes = static_cast<std::uint32_t>(rowBytes) * height;
-    std::ofstream out(path, std::ios::binary);
-    out.write("BM", 2);
-    put32(out, 54 + imageBytes);
-    put32(out, 0);
-    put32(out, 54);
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(width));
-    put32(out, static_cast<std::uint32_t>(height));  // bottom-up rows
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);  // no compression
-    put32(out, imageBytes);
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const Rgb& c = pixels[static_cast<std::size_t>(y) * width + x];
-            out.put(static_cast<char>(c.b));
-            out.put(static_cast<char>(c.g));
-            out.put(static_cast<char>(c.r));
-        }
-        for (int pad = width * 3; pad < rowBytes; ++pad) {
-            out.put(0);
-        }
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (const Rgb& c : pixels) {
+        rgb.insert(rgb.end(), {c.r, c.g, c.b});
     }
+    ASSERT_TRUE(bmp24::write(path.c_str(), rgb.data(), width, height)) << path;
 }
 
 void PictureGame::SetUp() {

@@ -211,7 +211,6 @@ class RecordingBackend : public plat::Backend {
     bool escapeDown() override { return false; }
     bool openSoundDevice() override { return true; }
     void closeSoundDevice() override {}
-    bool acceptsFormat(const plat::WaveFormat&) override { return true; }
     void setSound(std::uint32_t id, const plat::SoundData& sound) override {
         sounds.emplace_back(id, sound);
     }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/wave_formats.h"
 
 namespace {
 
@@ -177,7 +179,9 @@ TEST_F(SdlAudioTest, ARaggedEndIsDropped) {
     EXPECT_EQ(countEqual(out, 0), 10 * channels_);
 }
 
-TEST(SdlAudioFormats, AcceptsOnlyWhatItCanConvert) {
+// One rule for both back ends: what a sound buffer accepts under the headless back end (the
+// tests, the runner) is what the SDL back end converts and plays, and nothing else.
+TEST_F(SdlAudioTest, SoundBuffersAcceptWhatThisDeviceConvertsAndNothingElse) {
     struct Case {
         WaveFormat format;
         bool accepted;
@@ -190,11 +194,27 @@ TEST(SdlAudioFormats, AcceptsOnlyWhatItCanConvert) {
         {pcm(3, 22050, 16), false}, {pcm(0, 22050, 16), false},  {pcm(1, 0, 16), false},
         {pcm(1, 999, 16), false},   {pcm(1, 400000, 16), false}, {notPcm, false},
     };
+    plat::headless::install();
+    const plat::Handle device = plat::createSoundDevice();
+    ASSERT_NE(device, plat::kNoHandle);
     for (const Case& c : cases) {
-        EXPECT_EQ(Audio::acceptsFormat(c.format), c.accepted)
-            << c.format.channels << " channels, " << c.format.samplesPerSecond << " Hz, "
-            << c.format.bitsPerSample << " bits, tag " << c.format.formatTag;
+        SCOPED_TRACE(::testing::Message()
+                     << c.format.channels << " channels, " << c.format.samplesPerSecond << " Hz, "
+                     << c.format.bitsPerSample << " bits, tag " << c.format.formatTag);
+        EXPECT_EQ(plat::detail::acceptsWaveFormat(c.format), c.accepted);
+        const plat::Handle buffer = plat::createSoundBuffer(device, c.format, 400);
+        EXPECT_EQ(buffer != plat::kNoHandle, c.accepted) << "under the headless back end";
+        plat::release(buffer);
+        // What the rule accepts, the SDL back end turns into samples for its device.
+        if (c.accepted) {
+            audio_.setSound(7, SoundData{c.format, std::vector<std::uint8_t>(400, 0x40)});
+            audio_.play(7, false);
+            const std::vector<Sint16> out = pull(20);
+            EXPECT_LT(countEqual(out, 0), static_cast<int>(out.size())) << "nothing played";
+            audio_.drop(7);
+        }
     }
+    plat::headless::install();
 }
 
 TEST(SdlAudioSilent, WithoutASoundDeviceTheGameStillRuns) {

@@ -73,6 +73,11 @@ struct GameState {
 // The values the process starts with.
 GameState initialGameState();
 
+// The side that currentPlayer names: white for 0, black for any other value.
+constexpr int sideToMove(const GameState& state) {
+    return state.currentPlayer != 0 ? PLAYER_BLACK : PLAYER_WHITE;
+}
+
 extern GameState gameState;
 extern Board board;
 // The shared text buffer: the status line, the saved-game path, the options file's words.

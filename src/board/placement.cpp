@@ -24,7 +24,7 @@ int otherSide(int side) {
 // Both sides put their pieces down in turn, white first; play opens when both reserves are
 // spent, which happens with black's last piece.
 void updateInitialPlacement() {
-    const int placing = gameState.currentPlayer != 0 ? PLAYER_BLACK : PLAYER_WHITE;
+    const int placing = sideToMove(gameState);
     const Square target = squareUnderCursor();
     if (gameState.leftButton == 1 && placePiece(target.x, target.y, placing, 0)) {
         --gameState.reserve[placing];
@@ -46,7 +46,7 @@ void updateInitialPlacement() {
 // The side that has just ended a turn with two or more captures puts down its new pieces;
 // currentPlayer already names its opponent, who moves when they are all down.
 void updateReinforcement() {
-    const int placing = gameState.currentPlayer != 0 ? PLAYER_WHITE : PLAYER_BLACK;
+    const int placing = otherSide(sideToMove(gameState));
     if (gameState.reserve[placing] > 0) {
         const Square target = squareUnderCursor();
         if (gameState.leftButton == 1 && placePiece(target.x, target.y, placing, 0)) {

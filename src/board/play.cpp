@@ -33,10 +33,6 @@ const CapturePattern capturePatterns[CAPTURE_PATTERN_COUNT] = {
 
 namespace {
 
-int sideToMove() {
-    return gameState.currentPlayer != 0 ? PLAYER_BLACK : PLAYER_WHITE;
-}
-
 bool isEmpty(const Cell& cell) {
     return cell.occupied == -1;
 }
@@ -141,7 +137,7 @@ void updatePlay() {
         gameState.loadScreenActive) {
         return;
     }
-    const int side = sideToMove();
+    const int side = sideToMove(gameState);
     drawStatusLine(side);
     if (gameState.leftButton != 1) {
         return;
@@ -174,7 +170,7 @@ void updatePlay() {
 
 void endTurn() {
     gameState.selectionActive = 0;
-    const int justPlayed = sideToMove();
+    const int justPlayed = sideToMove(gameState);
     gameState.currentPlayer = justPlayed == PLAYER_WHITE ? PLAYER_BLACK : PLAYER_WHITE;
     if (gameState.capturesThisTurn >= 2) {
         gameState.playPhase = 0;

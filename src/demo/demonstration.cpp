@@ -19,10 +19,9 @@
 namespace {
 
 constexpr int kLessonCount = 4;
-constexpr int kOkLeft = 720;
-constexpr int kOkTop = 0;
-constexpr int kOkWidth = 80;
-constexpr int kOkHeight = 40;
+constexpr plat::Rect kOk = DEMO_OK_BOX;
+constexpr int kOkWidth = kOk.right - kOk.left;
+constexpr int kOkHeight = kOk.bottom - kOk.top;
 constexpr int kCursorSize = 20;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0;
@@ -194,8 +193,8 @@ void approachTarget() {
 
 bool okUnderCursor() {
     const GameState& g = gameState;
-    return g.cursorX >= kOkLeft && g.cursorX < kOkLeft + kOkWidth && g.cursorY >= kOkTop &&
-           g.cursorY < kOkTop + kOkHeight;
+    return g.cursorX >= kOk.left && g.cursorX < kOk.right && g.cursorY >= kOk.top &&
+           g.cursorY < kOk.bottom;
 }
 
 }  // namespace
@@ -211,7 +210,7 @@ void startDemonstration() {
 void updateDemonstration() {
     GameState& g = gameState;
     if (g.demoOkPromptVisible && !g.clickLatch) {
-        blitSprite(kOkLeft, kOkTop, kOkWidth, kOkHeight, kOkWidth, kOkHeight, 1, SPRITE_OK);
+        blitSprite(kOk.left, kOk.top, kOkWidth, kOkHeight, kOkWidth, kOkHeight, 1, SPRITE_OK);
         drawText(0, 0, backBuffer, "Cliquez ok pour continuer", kWhite, kBlack);
     }
     drawNumber(g.leftButton, 0, 15, backBuffer, "button? =", "", kWhite, kBlack, true);

@@ -2,16 +2,33 @@
 
 #include "shell/platform_objects.h"
 
-const SpriteSheet spriteSheets[8] = {
+const SpriteSheet spriteSheets[SPRITE_SLOTS] = {
     {nullptr, 0, 0},
-    {"bitmaps\\cur.bmp", 20, 20},
-    {"bitmaps\\grille.bmp", 40, 20},
-    {"bitmaps\\pion.bmp", 76, 38},
-    {"bitmaps\\win.bmp", 3200, 600},
-    {"bitmaps\\menu.bmp", 2100, 75},
-    {"bitmaps\\ok.bmp", 80, 40},
-    {"bitmaps\\abcd.bmp", 100, 20},
+#define PICTURE(id, file, width, height) {file, width, height},
+#include "display/picture_files.def"
+#undef PICTURE
 };
+
+namespace {
+
+// The list holds every sheet once, in SpriteId order.
+constexpr SpriteId kListed[] = {
+#define PICTURE(id, file, width, height) id,
+#include "display/picture_files.def"
+#undef PICTURE
+};
+static_assert(sizeof kListed / sizeof kListed[0] == SPRITE_SLOTS - 1);
+constexpr bool listedInOrder() {
+    for (int i = 0; i < SPRITE_SLOTS - 1; ++i) {
+        if (kListed[i] != i + 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(listedInOrder());
+
+}  // namespace
 
 bool setUpSheets() {
     for (int sheet = SPRITE_CURSOR; sheet <= SPRITE_LETTERS; ++sheet) {

@@ -4,17 +4,8 @@
 
 #include <cstdint>
 
+#include "display/sprite_id.h"
 #include "platform/platform.h"
-
-enum SpriteId : int {
-    SPRITE_CURSOR = 1,
-    SPRITE_GRID = 2,
-    SPRITE_PAWN = 3,
-    SPRITE_SCREENS = 4,
-    SPRITE_MENU = 5,
-    SPRITE_OK = 6,
-    SPRITE_LETTERS = 7,
-};
 
 inline constexpr std::uint32_t colourKey = 0;
 
@@ -23,8 +14,8 @@ struct SpriteSheet {
     int width;
     int height;
 };
-// Indexed by SpriteId; entry 0 unused.
-extern const SpriteSheet spriteSheets[8];
+// Indexed by SpriteId (picture_files.def); spriteSheets[0] names no sheet and is never used.
+extern const SpriteSheet spriteSheets[SPRITE_SLOTS];
 
 // Creates the seven sheets (fatal on failure), then fills each from its file; a picture that
 // cannot be loaded leaves its sheet as it was created. False after a fatal error.

@@ -88,10 +88,10 @@ class Backend {
     // here it only reports the keyboard.
     virtual bool escapeDown() = 0;
 
-    // Sound device and buffers. A buffer id is the back end's own.
+    // Sound device and buffers. A buffer id is the back end's own. Sounds come in the formats of
+    // wave_formats.h only.
     virtual bool openSoundDevice() = 0;
     virtual void closeSoundDevice() = 0;
-    virtual bool acceptsFormat(const WaveFormat& format) = 0;
     // The bytes of a buffer were unlocked: convert and keep them under `id`.
     virtual void setSound(std::uint32_t id, const SoundData& sound) = 0;
     virtual void playSound(std::uint32_t id, bool loop) = 0;

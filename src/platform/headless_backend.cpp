@@ -137,12 +137,6 @@ class HeadlessBackend final : public Backend {
     bool openSoundDevice() override { return true; }
     void closeSoundDevice() override {}
 
-    bool acceptsFormat(const WaveFormat& format) override {
-        return format.formatTag == kWaveFormatPcm &&
-               (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
-               (format.channels == 1 || format.channels == 2);
-    }
-
     void setSound(std::uint32_t, const SoundData&) override {}
 
     void playSound(std::uint32_t id, bool) override {

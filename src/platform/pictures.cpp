@@ -14,6 +14,7 @@
 
 #include "platform/blitter.h"
 #include "platform/objects.h"
+#include "platform/sdl_rgb565.h"
 
 namespace plat {
 
@@ -119,25 +120,8 @@ bool decode(const std::vector<std::uint8_t>& bytes, int& width, int& height,
     if (loaded == nullptr) {
         return false;
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
+    const bool ok = sdl::copyToRgb565(loaded, width, height, pixels);
     SDL_FreeSurface(loaded);
-    if (converted == nullptr) {
-        return false;
-    }
-    bool ok = converted->w > 0 && converted->h > 0 && SDL_LockSurface(converted) == 0;
-    if (ok) {
-        width = converted->w;
-        height = converted->h;
-        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        for (int row = 0; row < height; ++row) {
-            std::memcpy(pixels.data() + static_cast<std::size_t>(row) * width,
-                        static_cast<const std::uint8_t*>(converted->pixels) +
-                            static_cast<std::size_t>(row) * converted->pitch,
-                        static_cast<std::size_t>(width) * sizeof(std::uint16_t));
-        }
-        SDL_UnlockSurface(converted);
-    }
-    SDL_FreeSurface(converted);
     return ok;
 }
 

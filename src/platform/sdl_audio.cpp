@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/wave_formats.h"
+
 namespace plat::sdl {
 
 namespace {
@@ -11,12 +13,17 @@ namespace {
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
 constexpr int kDeviceSamples = 1024;  // frames per callback: about 23 ms at 44.1 kHz
-constexpr std::uint32_t kLowestRate = 1000;
-constexpr std::uint32_t kHighestRate = 384000;
-
-SDL_AudioFormat waveToSdlFormat(const WaveFormat& format) {
-    // Wave files hold unsigned 8-bit or signed little-endian 16-bit samples.
-    return format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+// SDL's name for the samples of an accepted wave format; 0 for none.
+SDL_AudioFormat sdlFormatOf(detail::SampleKind kind) {
+    switch (kind) {
+        case detail::SampleKind::Unsigned8:
+            return AUDIO_U8;
+        case detail::SampleKind::Signed16:
+            return AUDIO_S16LSB;
+        case detail::SampleKind::None:
+            break;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -59,25 +66,19 @@ void Audio::close() {
     deviceFormat_ = SDL_AudioSpec{};
 }
 
-bool Audio::acceptsFormat(const WaveFormat& format) {
-    return format.formatTag == kWaveFormatPcm &&
-           (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
-           (format.channels == 1 || format.channels == 2) &&
-           format.samplesPerSecond >= kLowestRate && format.samplesPerSecond <= kHighestRate;
-}
-
 void Audio::setSound(std::uint32_t id, const SoundData& sound) {
     Voice voice;
-    if (device_ && acceptsFormat(sound.format)) {
+    const SDL_AudioFormat sampleFormat = sdlFormatOf(detail::sampleKindOf(sound.format));
+    if (device_ && sampleFormat != 0) {
         // Only whole sample frames are converted: a ragged end is dropped.
         const std::size_t frameBytes =
             static_cast<std::size_t>(sound.format.channels) * (sound.format.bitsPerSample / 8);
         const std::size_t bytes = sound.bytes.size() - sound.bytes.size() % frameBytes;
         SDL_AudioCVT cvt;
-        const int built = SDL_BuildAudioCVT(&cvt, waveToSdlFormat(sound.format),
-                                            static_cast<Uint8>(sound.format.channels),
-                                            static_cast<int>(sound.format.samplesPerSecond),
-                                            AUDIO_S16SYS, deviceFormat_.channels, deviceFormat_.freq);
+        const int built =
+            SDL_BuildAudioCVT(&cvt, sampleFormat, static_cast<Uint8>(sound.format.channels),
+                              static_cast<int>(sound.format.samplesPerSecond), AUDIO_S16SYS,
+                              deviceFormat_.channels, deviceFormat_.freq);
         if (built >= 0 && bytes > 0 && bytes <= static_cast<std::size_t>(SDL_MAX_SINT32 / 16)) {
             std::vector<Uint8> work(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
             std::memcpy(work.data(), sound.bytes.data(), bytes);

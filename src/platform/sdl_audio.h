@@ -28,8 +28,6 @@ class Audio {
     void close();
     bool silent() const { return !device_; }
 
-    // 8- or 16-bit PCM, one or two channels, at a rate the converter can take.
-    static bool acceptsFormat(const WaveFormat& format);
     void setSound(std::uint32_t id, const SoundData& sound);
     void play(std::uint32_t id, bool loop);
     void drop(std::uint32_t id);

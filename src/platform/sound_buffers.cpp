@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/objects.h"
+#include "platform/wave_formats.h"
 
 namespace plat {
 
@@ -37,7 +38,7 @@ Handle createSoundBuffer(Handle device, const WaveFormat& format, std::uint32_t 
         return kNoHandle;
     }
     if (detail::find<detail::SoundDeviceObject>(device) == nullptr || bytes == 0 ||
-        bytes > kMaxSoundBytes || !backend().acceptsFormat(format)) {
+        bytes > kMaxSoundBytes || !detail::acceptsWaveFormat(format)) {
         return kNoHandle;
     }
     detail::SoundBufferObject buffer;

@@ -17,6 +17,7 @@
 
 #include "platform/blitter.h"
 #include "platform/objects.h"
+#include "platform/sdl_rgb565.h"
 #include "platform/text_cache.h"
 
 namespace plat {
@@ -130,25 +131,10 @@ RenderedText render(TTF_Font* font, const std::string& utf8, std::uint32_t textC
     if (shaded == nullptr) {
         return result;
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(shaded, SDL_PIXELFORMAT_RGB565, 0);
+    if (!sdl::copyToRgb565(shaded, result.width, result.height, result.pixels)) {
+        result = RenderedText{};
+    }
     SDL_FreeSurface(shaded);
-    if (converted == nullptr) {
-        return result;
-    }
-    result.width = converted->w;
-    result.height = converted->h;
-    result.pixels.resize(static_cast<std::size_t>(converted->w) *
-                         static_cast<std::size_t>(converted->h));
-    if (SDL_LockSurface(converted) == 0) {
-        for (int row = 0; row < converted->h; ++row) {
-            std::memcpy(result.pixels.data() + static_cast<std::size_t>(row) * converted->w,
-                        static_cast<const std::uint8_t*>(converted->pixels) +
-                            static_cast<std::size_t>(row) * converted->pitch,
-                        static_cast<std::size_t>(converted->w) * sizeof(std::uint16_t));
-        }
-        SDL_UnlockSurface(converted);
-    }
-    SDL_FreeSurface(converted);
     return result;
 }
 

@@ -19,14 +19,13 @@
 namespace {
 
 constexpr int kNameLength = 5;
-constexpr int kLettersLeft = 350;
-constexpr int kLettersTop = 400;
-constexpr int kLetterWidth = 20;
-constexpr int kLetterHeight = 20;
-constexpr int kOkLeft = 360;
-constexpr int kOkTop = 430;
-constexpr int kOkWidth = 80;
-constexpr int kOkHeight = 40;
+constexpr plat::Rect kLetters{fileScreenLetterBox(0).left, fileScreenLetterBox(0).top,
+                              fileScreenLetterBox(kNameLength - 1).right,
+                              fileScreenLetterBox(kNameLength - 1).bottom};
+constexpr int kLetterWidth = fileScreenLetterBox(0).right - fileScreenLetterBox(0).left;
+constexpr plat::Rect kOk = FILE_SCREEN_OK_BOX;
+constexpr int kOkWidth = kOk.right - kOk.left;
+constexpr int kOkHeight = kOk.bottom - kOk.top;
 constexpr std::uint32_t kTextColour = 0xFF;  // red
 constexpr std::uint32_t kTextBackground = 0;
 
@@ -36,17 +35,16 @@ enum class Screen { Save, Load };
 int letterUnderCursor() {
     const int x = gameState.cursorX;
     const int y = gameState.cursorY;
-    if (y < kLettersTop || y >= kLettersTop + kLetterHeight || x < kLettersLeft ||
-        x >= kLettersLeft + kNameLength * kLetterWidth) {
+    if (y < kLetters.top || y >= kLetters.bottom || x < kLetters.left || x >= kLetters.right) {
         return -1;
     }
-    return (x - kLettersLeft) / kLetterWidth;
+    return (x - kLetters.left) / kLetterWidth;
 }
 
 bool okUnderCursor() {
     const int x = gameState.cursorX;
     const int y = gameState.cursorY;
-    return x >= kOkLeft && x < kOkLeft + kOkWidth && y >= kOkTop && y < kOkTop + kOkHeight;
+    return x >= kOk.left && x < kOk.right && y >= kOk.top && y < kOk.bottom;
 }
 
 void closeScreen(Screen screen) {
@@ -62,9 +60,11 @@ void closeScreen(Screen screen) {
 void draw(Screen screen) {
     GameState& g = gameState;
     blitSprite(0, 0, 800, 600, 800, 600, screen == Screen::Save ? 3 : 4, SPRITE_SCREENS);
-    blitSprite(kLettersLeft, kLettersTop, kNameLength * kLetterWidth, kLetterHeight,
-               kNameLength * kLetterWidth, kLetterHeight, 1, SPRITE_LETTERS);
-    blitSprite(kOkLeft, kOkTop, kOkWidth, kOkHeight, kOkWidth, kOkHeight, 1, SPRITE_OK);
+    const int lettersWidth = kLetters.right - kLetters.left;
+    const int lettersHeight = kLetters.bottom - kLetters.top;
+    blitSprite(kLetters.left, kLetters.top, lettersWidth, lettersHeight, lettersWidth,
+               lettersHeight, 1, SPRITE_LETTERS);
+    blitSprite(kOk.left, kOk.top, kOkWidth, kOkHeight, kOkWidth, kOkHeight, 1, SPRITE_OK);
 
     std::snprintf(textBuffer, sizeof textBuffer, "Nom de fichier : %s", g.fileName);
     drawText(200, 300, backBuffer, textBuffer, kTextColour, kTextBackground);

@@ -9,21 +9,13 @@
 
 namespace {
 
-constexpr int kButtonLeft = 325;
-constexpr int kButtonTop = 50;
-constexpr int kButtonWidth = 150;
-constexpr int kButtonHeight = 75;
 constexpr int kHighlightedFrameOffset = 7;
 
-int buttonTop(int n) {
-    return kButtonTop + kButtonHeight * (n - 1);
-}
-
 bool underCursor(int n) {
+    const plat::Rect box = menuButtonBox(n);
     const int x = gameState.cursorX;
     const int y = gameState.cursorY;
-    return x >= kButtonLeft && x < kButtonLeft + kButtonWidth && y >= buttonTop(n) &&
-           y < buttonTop(n) + kButtonHeight;
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
 }
 
 void carryOut(int button) {
@@ -72,8 +64,11 @@ void runMainMenu() {
     int chosen = MENU_NONE;
     for (int n = MENU_NEW_GAME; n <= shown; ++n) {
         const bool hot = underCursor(n);
-        blitSprite(kButtonLeft, buttonTop(n), kButtonWidth, kButtonHeight, kButtonWidth,
-                   kButtonHeight, hot ? n + kHighlightedFrameOffset : n, SPRITE_MENU);
+        const plat::Rect box = menuButtonBox(n);
+        const int width = box.right - box.left;
+        const int height = box.bottom - box.top;
+        blitSprite(box.left, box.top, width, height, width, height,
+                   hot ? n + kHighlightedFrameOffset : n, SPRITE_MENU);
         if (hot && gameState.leftButton) {
             chosen = n;
         }

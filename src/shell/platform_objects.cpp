@@ -7,9 +7,9 @@ plat::Handle keyboardDevice = plat::kNoHandle;
 plat::Handle displayObject = plat::kNoHandle;
 plat::Handle primarySurface = plat::kNoHandle;
 plat::Handle backBuffer = plat::kNoHandle;
-plat::Handle sheets[8] = {};
+plat::Handle sheets[SPRITE_SLOTS] = {};
 plat::Handle soundDevice = plat::kNoHandle;
-plat::Handle soundBuffers[4] = {};
+plat::Handle soundBuffers[SOUND_COUNT] = {};
 
 void resetPlatformObjects() {
     mainWindow = inputObject = mouseDevice = keyboardDevice = plat::kNoHandle;
@@ -25,7 +25,7 @@ void resetPlatformObjects() {
 void releaseAll() {
     if (displayObject != plat::kNoHandle) {
         if (primarySurface != plat::kNoHandle) {
-            for (int sheet = 1; sheet <= 7; ++sheet) {
+            for (int sheet = SPRITE_CURSOR; sheet <= SPRITE_LETTERS; ++sheet) {
                 if (sheets[sheet] != plat::kNoHandle) {
                     plat::release(sheets[sheet]);
                     sheets[sheet] = plat::kNoHandle;

@@ -1,10 +1,13 @@
 // The global slots of the platform objects, and the operations that need nothing but the platform:
 // releasing every object, and the fatal error that releases them, says why and ends the program.
-// This file includes nothing of the game, so that every subsystem may include it while the
-// start-up, the message loop and the frame driver (app.h, frame.h) sit on top of them all.
+// This file includes nothing of the game but the two lists of identifiers that size its arrays
+// (which include nothing at all), so that every subsystem may include it while the start-up, the
+// message loop and the frame driver (app.h, frame.h) sit on top of them all.
 #pragma once
 
+#include "display/sprite_id.h"
 #include "platform/platform.h"
+#include "sound/sound_id.h"
 
 // Each slot is kNoHandle while its object does not exist.
 extern plat::Handle mainWindow;
@@ -14,9 +17,10 @@ extern plat::Handle keyboardDevice;
 extern plat::Handle displayObject;
 extern plat::Handle primarySurface;
 extern plat::Handle backBuffer;
-extern plat::Handle sheets[8];  // sheets[1] to sheets[7]; sheets[0] unused
+// Indexed by SpriteId: sheets[SPRITE_CURSOR] to sheets[SPRITE_LETTERS]; sheets[0] is never used.
+extern plat::Handle sheets[SPRITE_SLOTS];
 extern plat::Handle soundDevice;
-extern plat::Handle soundBuffers[4];
+extern plat::Handle soundBuffers[SOUND_COUNT];  // indexed by SoundId
 
 // Releases every object that exists, in the order the program made them, and empties its slot;
 // the devices go with the input object, the back buffer with the primary surface, and the sheets

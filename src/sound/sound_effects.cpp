@@ -6,12 +6,26 @@
 namespace {
 
 // In SoundId order.
-const char* const kWaveFiles[4] = {
-    "waves\\clic.wav",
-    "waves\\depl.wav",
-    "waves\\att.wav",
-    "waves\\win.wav",
+const char* const kWaveFiles[] = {
+#define WAVE(id, file) file,
+#include "sound/wave_files.def"
+#undef WAVE
 };
+static_assert(sizeof kWaveFiles / sizeof kWaveFiles[0] == SOUND_COUNT);
+constexpr SoundId kListed[] = {
+#define WAVE(id, file) id,
+#include "sound/wave_files.def"
+#undef WAVE
+};
+constexpr bool listedInOrder() {
+    for (int i = 0; i < SOUND_COUNT; ++i) {
+        if (kListed[i] != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(listedInOrder());
 
 // Creates the sound buffer of one sound and fills it with the image's samples. A missing or
 // unreadable file has a data size of 0, for which no buffer can be made.
@@ -41,11 +55,11 @@ bool fillSoundBuffer(int id, WaveImage& image) {
 bool loadSounds() {
     // The images give their memory back when they go out of scope, on success or failure.
     // Buffers made before a failure stay in their slots for releaseAll.
-    WaveImage images[4];
-    for (int id = 0; id < 4; ++id) {
+    WaveImage images[SOUND_COUNT];
+    for (int id = 0; id < SOUND_COUNT; ++id) {
         images[id].loadFile(kWaveFiles[id]);
     }
-    for (int id = 0; id < 4; ++id) {
+    for (int id = 0; id < SOUND_COUNT; ++id) {
         if (!fillSoundBuffer(id, images[id])) {
             return false;
         }
@@ -54,7 +68,7 @@ bool loadSounds() {
 }
 
 void playSound(SoundId id, bool loop) {
-    if (id < SOUND_CLICK || id > SOUND_WIN) {
+    if (id < 0 || id >= SOUND_COUNT) {
         return;
     }
     // After a fatal error the buffers are gone and nothing plays.

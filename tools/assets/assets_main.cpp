@@ -1,7 +1,8 @@
 // gorvendal-assets GAME_DIR: writes the game's seven pictures into GAME_DIR/bitmaps and its four
-// sounds into GAME_DIR/waves. Everything is drawn and synthesised here from fixed seeds, so the
-// same files come out at every run. Exits with status 1 and a message on standard error when
-// the font is missing or a file cannot be written.
+// sounds into GAME_DIR/waves, under the names and at the sizes the game's lists give
+// (src/display/picture_files.def, src/sound/wave_files.def). Everything is drawn and synthesised
+// here from fixed seeds, so the same files come out at every run. Exits with status 1 and a message
+// on standard error when the font is missing or a file cannot be written.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "artwork.h"
-#include "bmp_writer.h"
+#include "bmp24/bmp24.h"
+#include "display/sprite_id.h"
 #include "lettering.h"
+#include "sound/sound_id.h"
 #include "sound_synth.h"
 #include "wav_writer.h"
 
@@ -47,14 +50,59 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     return true;
 }
 
-bool writePicture(const std::filesystem::path& folder, const char* name, const art::Image& image,
-                  int width, int height) {
+// A file of the game's lists ("bitmaps\\cur.bmp") under the game's folder.
+std::filesystem::path pathIn(const std::filesystem::path& game, const char* gamePath) {
+    std::string path = gamePath;
+    for (char& c : path) {
+        c = c == '\\' ? '/' : c;
+    }
+    return game / path;
+}
+
+art::Image makePicture(SpriteId id, art::Fonts& fonts) {
+    switch (id) {
+        case SPRITE_CURSOR:
+            return art::makeCursorSheet();
+        case SPRITE_GRID:
+            return art::makeGridSheet();
+        case SPRITE_PAWN:
+            return art::makePieceSheet();
+        case SPRITE_SCREENS:
+            return art::makeScreenSheet(fonts);
+        case SPRITE_MENU:
+            return art::makeMenuSheet(fonts);
+        case SPRITE_OK:
+            return art::makeOkButton(fonts);
+        case SPRITE_LETTERS:
+            return art::makeLetterStrip(fonts);
+    }
+    return art::Image{};
+}
+
+std::vector<std::uint8_t> makeSound(SoundId id) {
+    switch (id) {
+        case SOUND_CLICK:
+            return sound::encodeWav(sound::makeClick());
+        case SOUND_MOVE:
+            return sound::encodeWav(sound::makeMove());
+        case SOUND_ATTACK:
+            return sound::encodeWav(sound::makeAttack());
+        case SOUND_WIN:
+            return sound::encodeWav(sound::makeVictory());
+    }
+    return {};
+}
+
+bool writePicture(const std::filesystem::path& game, SpriteId id, const char* gamePath, int width,
+                  int height, art::Fonts& fonts) {
+    const std::filesystem::path path = pathIn(game, gamePath);
+    const art::Image image = makePicture(id, fonts);
     if (image.width != width || image.height != height) {
-        std::fprintf(stderr, "gorvendal-assets: %s came out %d x %d instead of %d x %d\n", name,
-                     image.width, image.height, width, height);
+        std::fprintf(stderr, "gorvendal-assets: %s came out %d x %d instead of %d x %d\n",
+                     path.filename().c_str(), image.width, image.height, width, height);
         return false;
     }
-    return writeFile(folder / name, art::encodeBmp(image));
+    return writeFile(path, bmp24::encode(image.rgb.data(), image.width, image.height));
 }
 
 bool makeFolder(const std::filesystem::path& folder) {
@@ -88,21 +136,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const bool pictures =
-        writePicture(bitmaps, "cur.bmp", art::makeCursorSheet(), 20, 20) &&
-        writePicture(bitmaps, "grille.bmp", art::makeGridSheet(), 40, 20) &&
-        writePicture(bitmaps, "pion.bmp", art::makePieceSheet(), 76, 38) &&
-        writePicture(bitmaps, "win.bmp", art::makeScreenSheet(fonts), 3200, 600) &&
-        writePicture(bitmaps, "menu.bmp", art::makeMenuSheet(fonts), 2100, 75) &&
-        writePicture(bitmaps, "ok.bmp", art::makeOkButton(fonts), 80, 40) &&
-        writePicture(bitmaps, "abcd.bmp", art::makeLetterStrip(fonts), 100, 20);
-    if (!pictures) {
-        return 1;
+#define PICTURE(id, file, width, height)                       \
+    if (!writePicture(game, id, file, width, height, fonts)) { \
+        return 1;                                              \
     }
-
-    const bool sounds = writeFile(waves / "clic.wav", sound::encodeWav(sound::makeClick())) &&
-                        writeFile(waves / "depl.wav", sound::encodeWav(sound::makeMove())) &&
-                        writeFile(waves / "att.wav", sound::encodeWav(sound::makeAttack())) &&
-                        writeFile(waves / "win.wav", sound::encodeWav(sound::makeVictory()));
-    return sounds ? 0 : 1;
+#include "display/picture_files.def"
+#undef PICTURE
+#define WAVE(id, file)                                   \
+    if (!writeFile(pathIn(game, file), makeSound(id))) { \
+        return 1;                                        \
+    }
+#include "sound/wave_files.def"
+#undef WAVE
+    return 0;
 }

@@ -5,21 +5,13 @@
 
 #include "board/board.h"
 #include "board/play.h"
+#include "demo/demonstration.h"
+#include "screens/file_screens.h"
+#include "screens/main_menu.h"
 
 namespace soak {
 namespace {
 
-// The screen's boxes, as the menu, the save and load screens and the demonstration lay them out.
-constexpr int kMenuLeft = 325;
-constexpr int kMenuTop = 50;
-constexpr int kMenuWidth = 150;
-constexpr int kMenuHeight = 75;
-constexpr int kLettersLeft = 350;
-constexpr int kLettersTop = 400;
-constexpr int kLetterWidth = 20;
-constexpr int kFileOkLeft = 360;
-constexpr int kFileOkTop = 430;
-constexpr int kDemoOkLeft = 720;
 // The cursor's range.
 constexpr int kMaxX = 779;
 constexpr int kMaxY = 579;
@@ -30,10 +22,6 @@ std::string line(const std::string& text) {
 
 std::string frames(int count) {
     return count == 1 ? "frame\n" : "frame " + std::to_string(count) + "\n";
-}
-
-int sideToMove(const GameState& game) {
-    return game.currentPlayer != 0 ? PLAYER_BLACK : PLAYER_WHITE;
 }
 
 bool onBoard(int x, int y) {
@@ -95,6 +83,11 @@ std::string ScriptGenerator::clickAt(const GameState& game, int x, int y) {
     return out;
 }
 
+std::string ScriptGenerator::clickInside(const GameState& game, const plat::Rect& box) {
+    return clickAt(game, between(box.left + 1, box.right - 2),
+                   between(box.top + 1, box.bottom - 2));
+}
+
 std::string ScriptGenerator::clickSquare(const GameState& game, int column, int row) {
     return clickAt(game, column * SQUARE_SIZE + between(2, SQUARE_SIZE - 3),
                    row * SQUARE_SIZE + between(2, SQUARE_SIZE - 3));
@@ -116,23 +109,16 @@ std::string ScriptGenerator::menuAction(const GameState& game) {
         pick -= weights[button];
         ++button;
     }
-    const int top = kMenuTop + kMenuHeight * (button - 1);
-    return clickAt(game, between(kMenuLeft + 1, kMenuLeft + kMenuWidth - 2),
-                   between(top + 1, top + kMenuHeight - 2));
+    return clickInside(game, menuButtonBox(button));
 }
 
 std::string ScriptGenerator::fileScreenAction(const GameState& game) {
     const bool letter =
         game.clickLatch ? chance(90) : (game.fileNameLength == 5 ? chance(80) : chance(50));
     if (letter) {
-        const int i = below(5);
-        return clickAt(
-            game,
-            between(kLettersLeft + kLetterWidth * i + 1, kLettersLeft + kLetterWidth * (i + 1) - 2),
-            between(kLettersTop + 1, kLettersTop + 18));
+        return clickInside(game, fileScreenLetterBox(below(5)));
     }
-    return clickAt(game, between(kFileOkLeft + 1, kFileOkLeft + 78),
-                   between(kFileOkTop + 1, kFileOkTop + 38));
+    return clickInside(game, FILE_SCREEN_OK_BOX);
 }
 
 std::string ScriptGenerator::demonstrationAction(const GameState& game) {
@@ -142,7 +128,9 @@ std::string ScriptGenerator::demonstrationAction(const GameState& game) {
     if (chance(15)) {
         return "escape down\n" + frames(1) + "escape up\n" + frames(1);
     }
-    return clickAt(game, between(kDemoOkLeft + 1, kMaxX), between(1, 38));
+    // The box reaches the screen's right edge, beyond the cursor's range.
+    return clickAt(game, between(DEMO_OK_BOX.left + 1, kMaxX),
+                   between(DEMO_OK_BOX.top + 1, DEMO_OK_BOX.bottom - 2));
 }
 
 std::string ScriptGenerator::placementAction(const GameState& game, const Board& board) {

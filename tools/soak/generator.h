@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 struct GameState;
 struct Board;
 
@@ -34,6 +36,8 @@ class ScriptGenerator {
 
     // Moves from where the cursor is to (x, y), then presses for a few frames.
     std::string clickAt(const GameState& game, int x, int y);
+    // Clicks a random point of a box, off its outermost pixels.
+    std::string clickInside(const GameState& game, const plat::Rect& box);
     std::string clickSquare(const GameState& game, int column, int row);
     std::string menuAction(const GameState& game);
     std::string fileScreenAction(const GameState& game);

@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "replay/runner.h"
 #include "replay/script.h"
+#include "screens/main_menu.h"
 #include "shell/app.h"
 #include "shell/timers.h"
 #include "soak/generator.h"
@@ -27,10 +28,6 @@ struct Broken {
 };
 // Enough frames have run.
 struct Done {};
-
-// The menu's quit button (button 6).
-constexpr int kQuitLeft = 325;
-constexpr int kQuitTop = 50 + 75 * 5;
 
 std::string at(long long frame) {
     return "frame " + std::to_string(frame) + ": ";
@@ -210,8 +207,9 @@ void checkProcessExit(const Driver& driver, int code, Report& report) {
         ++report.escapeOnResult;
         return;
     }
-    const bool onQuit = g.cursorX >= kQuitLeft && g.cursorX < kQuitLeft + 150 &&
-                        g.cursorY >= kQuitTop && g.cursorY < kQuitTop + 75;
+    const plat::Rect quit = menuButtonBox(MENU_QUIT);
+    const bool onQuit = g.cursorX >= quit.left && g.cursorX < quit.right && g.cursorY >= quit.top &&
+                        g.cursorY < quit.bottom;
     if (g.menuVisible && g.leftButton && onQuit) {
         ++report.quitButton;
         return;
