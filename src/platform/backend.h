@@ -96,6 +96,10 @@ class Backend {
     virtual void setSound(std::uint32_t id, const SoundData& sound) = 0;
     virtual void playSound(std::uint32_t id, bool loop) = 0;
     virtual void dropSound(std::uint32_t id) = 0;
+
+    // Files of the player's (a saved game) were written. A back end whose files live somewhere
+    // the process cannot write through at once (the browser's storage) stores them now.
+    virtual void filesWritten() {}
 };
 
 // The back end in use; set by selectSdlBackend() or headless::install().
@@ -103,8 +107,8 @@ Backend& backend();
 void setBackend(std::unique_ptr<Backend> backend);
 
 // The mouse buffer shared by both back ends: at most `capacity` records wait between two
-// reads (32 once the game has set it); records beyond that are dropped.
-void pushMouseRecord(std::uint32_t offset, std::int32_t data);
+// reads (32 once the game has set it); records beyond that are dropped. False for a dropped one.
+bool pushMouseRecord(std::uint32_t offset, std::int32_t data);
 // Forgets every object, block, message and mouse record (a new run of the game in tests).
 void resetPlatformState();
 

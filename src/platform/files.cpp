@@ -45,8 +45,13 @@ bool replaceFile(const char* fromPath, const char* toPath) {
     if (fromPath == nullptr || toPath == nullptr) {
         return false;
     }
-    return std::rename(detail::systemPath(fromPath).c_str(), detail::systemPath(toPath).c_str()) ==
-           0;
+    if (std::rename(detail::systemPath(fromPath).c_str(), detail::systemPath(toPath).c_str()) !=
+        0) {
+        return false;
+    }
+    // A file put in place is a finished one (the saved game is written beside it first).
+    backend().filesWritten();
+    return true;
 }
 
 bool removeFile(const char* gamePath) {

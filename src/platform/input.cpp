@@ -44,11 +44,13 @@ void resetMouseBuffer() {
 
 }  // namespace detail
 
-void pushMouseRecord(std::uint32_t offset, std::int32_t data) {
+bool pushMouseRecord(std::uint32_t offset, std::int32_t data) {
     MouseBuffer& buffer = mouseBuffer();
-    if (buffer.records.size() < buffer.capacity) {
-        buffer.records.push_back(MouseRecord{offset, data});
+    if (buffer.records.size() >= buffer.capacity) {
+        return false;
     }
+    buffer.records.push_back(MouseRecord{offset, data});
+    return true;
 }
 
 Handle createInput() {

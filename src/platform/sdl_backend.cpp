@@ -63,7 +63,11 @@ class SdlBackend final : public Backend {
     bool openDisplay() override;
     bool setMode(int width, int height, int bitsPerPixel) override;
     bool present(const std::uint16_t* pixels, int width, int height) override {
-        return presenter_.present(pixels, width, height);
+        if (!presenter_.present(pixels, width, height)) {
+            return false;
+        }
+        presenter_.pace();
+        return true;
     }
     void closeDisplay() override { presenter_.close(); }
     bool surfacesLost() const override { return presenter_.lost(); }

@@ -21,9 +21,11 @@ class Presenter {
     bool open(SDL_Window* window, std::string& why);
     // The size of the game's pictures from now on (the display mode).
     bool setMode(int width, int height, std::string& why);
-    // Shows one picture of RGB565 pixels, rows packed, then waits for the display's next
-    // refresh. False when the renderer fails.
+    // Shows one picture of RGB565 pixels, rows packed. False when the renderer fails.
     bool present(const std::uint16_t* pixels, int width, int height);
+    // Where the renderer's present did not wait for the display's retrace, waits until the next
+    // tick of its refresh rate.
+    void pace();
     void close();
     bool isOpen() const { return renderer_ != nullptr; }
 
@@ -36,7 +38,6 @@ class Presenter {
 
   private:
     bool drawSharp(const SDL_Rect& place);
-    void pace();
 
     SDL_Window* window_ = nullptr;  // not owned: the back end's window outlives the renderer
     RendererPtr renderer_;
