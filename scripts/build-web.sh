@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Builds the game for the web browser into build-web/: index.html, gorvendal.js, gorvendal.wasm
+# and gorvendal.data (the pictures, sounds and font, packed). Any static web server can serve that
+# folder as it is; --serve also serves it here on 127.0.0.1 for a player on this machine.
+#
+# Usage: scripts/build-web.sh [--serve [PORT]]
+#
+# What it needs and does, on Debian 12:
+# - emscripten from Debian (installed when missing);
+# - SDL2, FreeType and SDL2_ttf compiled to WebAssembly from Debian's own source packages
+#   (scripts/fetch-sources.sh), static, cached outside the tree in
+#   ${XDG_CACHE_HOME:-~/.cache}/gorvendal/web/, one folder per library version and compiler
+#   version, so that only the first build pays for them (emscripten's own SDL2 port would
+#   download its sources at build time);
+# - the pictures and sounds, made by the game's own generator in a normal build (build/ when
+#   there is one, else a small build of the generator alone in build-emscripten/host/);
+# - the game itself, configured with emcmake in build-emscripten/game/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+serve=0
+port=8000
+if [ "${1:-}" = "--serve" ]; then
+    serve=1
+    port=${2:-8000}
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--serve [PORT]]" >&2
+    exit 2
+fi
+
+log() { echo "build-web: $*" >&2; }
+
+# ---------------------------------------------------------------------------------------------
+# Tools
+# ---------------------------------------------------------------------------------------------
+install_packages() {
+    local missing=() package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    log "installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+# dpkg-dev unpacks the source packages; cmake, pkg-config and a host compiler build the artwork
+# generator; python3 serves the page.
+install_packages emscripten dpkg-dev cmake pkg-config build-essential libsdl2-dev \
+    libsdl2-ttf-dev fonts-dejavu-core python3
+
+# emcc runs its JavaScript tools with the system's node; a node other than Debian's (as on these
+# machines) finds Debian's JavaScript modules only when told where they are.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+emscripten_version=$(emcc --version | sed -n 's/^emcc .* \([0-9][0-9.]*\) .*/\1/p' | head -n 1)
+if [ -z "$emscripten_version" ]; then
+    log "emcc does not run"
+    exit 1
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The libraries, compiled to WebAssembly once per version
+# ---------------------------------------------------------------------------------------------
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/gorvendal/web/emscripten-$emscripten_version
+mkdir -p "$cache"
+exec 8>"$cache/.lock"
+flock 8
+
+mapfile -t sources < <("$root/scripts/fetch-sources.sh" libsdl2 freetype libsdl2-ttf)
+sdl_source=${sources[0]}
+freetype_source=${sources[1]}
+ttf_source=${sources[2]}
+# The folder of each library is named for its source package's version.
+version_of() { basename "$(dirname "$1")" | sed 's/^[^_]*_//'; }
+sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")
+freetype_prefix=$cache/freetype-$(version_of "$freetype_source")
+ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-freetype-$(version_of "$freetype_source")
+
+# Builds one library with emcmake into PREFIX (skipped when PREFIX is complete).
+build_library() {
+    local name=$1 source=$2 prefix=$3
+    shift 3
+    [ -f "$prefix/.complete" ] && return 0
+    log "building $name for the web (once; cached in $prefix)"
+    local started=$SECONDS
+    local work=$prefix.build
+    rm -rf "$work" "$prefix"
+    emcmake cmake -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$prefix.log" 2>&1 &&
+        cmake --build "$work" -j "$jobs" >>"$prefix.log" 2>&1 &&
+        cmake --install "$work" >>"$prefix.log" 2>&1 || {
+        tail -n 30 "$prefix.log" >&2
+        log "building $name failed (the whole log: $prefix.log)"
+        exit 1
+    }
+    rm -rf "$work"
+    touch "$prefix/.complete"
+    log "$name built in $((SECONDS - started)) s"
+}
+
+build_library SDL2 "$sdl_source" "$sdl_prefix" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build_library FreeType "$freetype_source" "$freetype_prefix" \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+# Emscripten's toolchain file keeps CMake from looking outside its own system root, so FreeType
+# is named to SDL2_ttf directly.
+build_library SDL2_ttf "$ttf_source" "$ttf_prefix" \
+    -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \
+    -DFREETYPE_LIBRARY="$freetype_prefix/lib/libfreetype.a" \
+    -DFREETYPE_INCLUDE_DIRS="$freetype_prefix/include/freetype2"
+
+log "libraries ready"
+
+# ---------------------------------------------------------------------------------------------
+# The pictures and sounds: the game's own generator, built for this machine
+# ---------------------------------------------------------------------------------------------
+if [ -f "$root/build/CMakeCache.txt" ]; then
+    host_build=$root/build
+else
+    host_build=$root/build-emscripten/host
+    if [ ! -f "$host_build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$host_build" -DCMAKE_BUILD_TYPE=Release -DGORVENDAL_TESTS=OFF \
+            -DGORVENDAL_BENCH=OFF >/dev/null
+    fi
+fi
+log "generating the pictures and sounds ($host_build)"
+cmake --build "$host_build" -j "$jobs" --target game_assets >/dev/null
+data=$host_build/game
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+if [ -f "$data/fonts/DejaVuSans.ttf" ]; then
+    font=$data/fonts/DejaVuSans.ttf
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The game
+# ---------------------------------------------------------------------------------------------
+site=$root/build-web
+game_build=$root/build-emscripten/game
+log "building the game for the web ($game_build -> $site)"
+emcmake cmake -S "$root" -B "$game_build" -DCMAKE_BUILD_TYPE=Release \
+    -DGORVENDAL_TESTS=OFF -DGORVENDAL_BENCH=OFF \
+    -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \
+    -DSDL2_ttf_DIR="$ttf_prefix/lib/cmake/SDL2_ttf" \
+    -DFREETYPE_LIBRARY="$freetype_prefix/lib/libfreetype.a" \
+    -DFREETYPE_INCLUDE_DIRS="$freetype_prefix/include/freetype2" \
+    -DGORVENDAL_WEB_SITE="$site" -DGORVENDAL_WEB_DATA="$data" -DGORVENDAL_WEB_FONT="$font" \
+    >"$game_build.log" 2>&1 || {
+    tail -n 30 "$game_build.log" >&2
+    log "configuring the game failed"
+    exit 1
+}
+cmake --build "$game_build" -j "$jobs" --target gorvendal
+for file in index.html gorvendal.js gorvendal.wasm gorvendal.data; do
+    if [ ! -s "$site/$file" ]; then
+        log "$site/$file is missing"
+        exit 1
+    fi
+done
+log "the page is in $site: $(cd "$site" && du -ch index.html gorvendal.js gorvendal.wasm gorvendal.data | tail -n 1 | cut -f 1) in all"
+
+if [ "$serve" -eq 1 ]; then
+    log "serving $site on http://127.0.0.1:$port/ (Ctrl+C ends it)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+fi

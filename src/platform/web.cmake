@@ -1,0 +1,46 @@
+# The game as a web page, built with emscripten (scripts/build-web.sh configures it with emcmake).
+# Into GORVENDAL_WEB_SITE go index.html, gorvendal.js, gorvendal.wasm and gorvendal.data: the
+# pictures, sounds and font packed into the program's working folder, /gorvendal.
+set(GORVENDAL_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the page is written")
+set(GORVENDAL_WEB_DATA "" CACHE PATH
+    "A playable folder with the generated bitmaps/ and waves/ (a normal build's game/)")
+set(GORVENDAL_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
+    "The font packed with the page")
+
+set(web_data_files)
+foreach(file bitmaps/cur.bmp bitmaps/grille.bmp bitmaps/pion.bmp bitmaps/win.bmp bitmaps/menu.bmp
+             bitmaps/ok.bmp bitmaps/abcd.bmp waves/clic.wav waves/depl.wav waves/att.wav
+             waves/win.wav)
+    if(NOT EXISTS ${GORVENDAL_WEB_DATA}/${file})
+        message(FATAL_ERROR "GORVENDAL_WEB_DATA (${GORVENDAL_WEB_DATA}) has no ${file}: "
+                            "give it the game/ folder of a normal build")
+    endif()
+    list(APPEND web_data_files ${GORVENDAL_WEB_DATA}/${file})
+endforeach()
+if(NOT EXISTS ${GORVENDAL_WEB_FONT})
+    message(FATAL_ERROR "No font at GORVENDAL_WEB_FONT (${GORVENDAL_WEB_FONT})")
+endif()
+
+set_target_properties(gorvendal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GORVENDAL_WEB_SITE}
+                                           SUFFIX ".js")
+target_link_options(gorvendal PRIVATE
+    # The game's loop blocks: every flip yields to the browser until its next animation frame.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sALLOW_MEMORY_GROWTH=1
+    # The end of the program (Quitter, Escape on the result picture) ends the runtime, and the
+    # page hears of it.
+    -sEXIT_RUNTIME=1
+    -sENVIRONMENT=web
+    -sEXPORTED_RUNTIME_METHODS=FS
+    # What SDL's WebAudio code calls from its own JavaScript (the sound starts at the player's
+    # first click or key), named in a file: a dollar sign would not survive the command line.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/web_sdl_imports.txt
+    -lidbfs.js
+    "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/web_module.js"
+    "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/bitmaps@/gorvendal/bitmaps"
+    "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/waves@/gorvendal/waves"
+    "SHELL:--preload-file ${GORVENDAL_WEB_FONT}@/gorvendal/fonts/DejaVuSans.ttf")
+set_property(TARGET gorvendal APPEND PROPERTY LINK_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/web_module.js ${CMAKE_CURRENT_LIST_DIR}/web_sdl_imports.txt
+             ${web_data_files} ${GORVENDAL_WEB_FONT})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/web_index.html ${GORVENDAL_WEB_SITE}/index.html COPYONLY)

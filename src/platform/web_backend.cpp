@@ -1,0 +1,437 @@
+// The back end of the game in a web page: SDL compiled to WebAssembly, drawing on the page's
+// canvas, with the browser's pointer, keyboard and WebAudio. It is the web's SDL back end:
+// selectSdlBackend() chooses it in the web build, where sdl_backend.cpp is not built.
+//
+// What differs from the desktop:
+// - Frames. The game's loop blocks; the browser must get control back to show anything. Each
+//   flip, once the picture is drawn, waits for the browser's next animation frame (the program is
+//   built with Asyncify, so the wait unwinds to the browser and comes back to the loop). Frames
+//   therefore come at the display's refresh rate, and none while the tab is hidden.
+// - Activation. The program is active while its page is visible and has not lost the focus: a
+//   page opened without the focus (a background load, a frame on another site) still starts and
+//   shows its menu, but leaving it for another window stops the frames until it comes back.
+//   While inactive, the loop sleeps on the browser until the page is shown or focused again.
+// - The mouse. The pointer is absolute; the game reads relative motion records. The back end
+//   keeps the position that its records have given the game's cursor and, before each frame,
+//   adds the records that bring the cursor exactly under the pointer: at most one x and one y
+//   record per frame, plus one each before every button record so that a click acts where the
+//   pointer was. The cursor lives inside 1..779 x 1..579, so the pointer's position is clamped
+//   to that range. While the pointer rests at an edge, unit records toward that edge follow every
+//   frame: they do nothing when the cursor is already there (the game drops motion past its
+//   range), and they bring it back under the pointer after the cursor was moved by someone else
+//   (a lesson of the demonstration puts it back where OK was clicked).
+// - The end. "Quitter", Escape on the result picture and the end of the message loop end the
+//   program; the page is then told, and says so (web_index.html).
+// - Saved games are files in the browser's storage (web_module.js): once one is written, they are
+//   stored at once.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/objects.h"
+#include "platform/platform.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_handles.h"
+#include "platform/sdl_presenter.h"
+
+// The JavaScript below is JavaScript, not C++: the formatter keeps away from it.
+// clang-format off
+
+// Waits for the browser's next animation frame: the picture drawn so far is shown meanwhile.
+EM_ASYNC_JS(void, webWaitForAnimationFrame, (), {
+    await new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
+});
+
+// Sleeps on the browser until the page is shown or gets the focus again.
+EM_ASYNC_JS(void, webWaitForActivation, (), {
+    await new Promise(function (resolve) {
+        var wake = function () {
+            window.removeEventListener('focus', wake);
+            document.removeEventListener('visibilitychange', wake);
+            resolve();
+        };
+        window.addEventListener('focus', wake);
+        document.addEventListener('visibilitychange', wake);
+    });
+});
+
+EM_JS(int, webPageHidden, (), { return document.hidden ? 1 : 0; });
+
+// Tells the page about one frame shown and every mouse record given to the game: the page keeps
+// the count and the time of the first frame, and a test may keep the records.
+EM_JS(void, webFrameShown, (), {
+    if (Module['gorvendalFrameShown']) Module['gorvendalFrameShown']();
+});
+EM_JS(void, webMouseRecord, (unsigned offset, int data), {
+    if (Module['gorvendalMouseRecord']) Module['gorvendalMouseRecord'](offset, data);
+});
+
+// The player's files were written: store them now (web_module.js).
+EM_JS(void, webKeepFiles, (), {
+    if (Module['gorvendalKeepFiles']) Module['gorvendalKeepFiles']();
+});
+
+// clang-format on
+
+namespace plat {
+
+namespace {
+
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 600;
+// Where the game's cursor can be: it drops any motion that would take it to 0 or to 780 (x) or
+// 580 (y) and beyond.
+constexpr int kCursorLeast = 1;
+constexpr int kCursorMostX = 779;
+constexpr int kCursorMostY = 579;
+// Where the cursor starts when the game starts.
+constexpr int kCursorStartX = 390;
+constexpr int kCursorStartY = 290;
+// Unit records toward an edge that the pointer rests on, per axis and frame.
+constexpr int kEdgeRecordsPerFrame = 8;
+constexpr std::uint8_t kButtonPressed = 0x80;
+
+class WebBackend final : public Backend {
+  public:
+    WebBackend() = default;
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+    ~WebBackend() override { shutDown(); }
+
+    bool openWindow(const char* title) override;
+    void showWindow() override;
+    void closeWindow() override;
+    void hideSystemPointer() override { SDL_ShowCursor(SDL_DISABLE); }
+    bool pollSystemMessage(Message& message) override;
+    void waitSystemMessage() override;
+
+    void writeDebugLine(const std::string& utf8Line) override {
+        std::fprintf(stderr, "%s\n", utf8Line.c_str());
+        std::fflush(stderr);
+    }
+    [[noreturn]] void exitProcess(int code) override {
+        shutDown();
+        std::fflush(nullptr);
+        // The runtime ends here; the page hears of it through Module.onExit.
+        std::exit(code);
+    }
+
+    bool openDisplay() override;
+    bool setMode(int width, int height, int bitsPerPixel) override;
+    bool present(const std::uint16_t* pixels, int width, int height) override;
+    void closeDisplay() override { presenter_.close(); }
+    bool surfacesLost() const override { return presenter_.lost(); }
+
+    bool escapeDown() override;
+
+    bool openSoundDevice() override;
+    void closeSoundDevice() override { audio_.close(); }
+    bool acceptsFormat(const WaveFormat& format) override {
+        return sdl::Audio::acceptsFormat(format);
+    }
+    void setSound(std::uint32_t id, const SoundData& sound) override { audio_.setSound(id, sound); }
+    void playSound(std::uint32_t id, bool loop) override { audio_.play(id, loop); }
+    void dropSound(std::uint32_t id) override { audio_.drop(id); }
+
+    void filesWritten() override { webKeepFiles(); }
+
+  private:
+    void shutDown();
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void queue(MessageKind kind, std::int32_t param = 0) { messages_.push_back({kind, param}); }
+    void updateActivation();
+    void push(std::uint32_t offset, std::int32_t data);
+    void catchUpWithPointer();
+    void pushEdgeRecords();
+
+    sdl::Subsystem video_;
+    sdl::WindowPtr window_;
+    Uint32 windowId_ = 0;
+    sdl::Presenter presenter_;  // after the window: it goes first
+    sdl::Audio audio_;
+
+    std::deque<Message> messages_;  // translated, not yet handed to the game
+
+    bool focused_ = true;
+    bool hidden_ = false;
+    bool active_ = false;         // as last told to the game
+    bool escapePressed_ = false;  // since the last keyboard snapshot
+
+    // The pointer over the canvas, in the picture's pixels, and where the records given so far
+    // have put the game's cursor.
+    bool pointerKnown_ = false;
+    int pointerX_ = kCursorStartX;
+    int pointerY_ = kCursorStartY;
+    int cursorX_ = kCursorStartX;
+    int cursorY_ = kCursorStartY;
+};
+
+void WebBackend::shutDown() {
+    audio_.close();
+    presenter_.close();
+    window_.reset();
+    video_.reset();
+}
+
+bool WebBackend::openWindow(const char* title) {
+    video_ = sdl::Subsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!video_.ok()) {
+        writeDebugLine(std::string("Impossible d'ouvrir l'affichage : ") + SDL_GetError());
+        return false;
+    }
+    // The window is the page's canvas, at the picture's own size: the page scales it.
+    const std::string utf8Title = detail::windows1252ToUtf8(title);
+    window_.reset(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                   SDL_WINDOWPOS_UNDEFINED, kPictureWidth, kPictureHeight,
+                                   SDL_WINDOW_OPENGL));
+    if (!window_) {
+        writeDebugLine(std::string("Impossible d'ouvrir la fen\xC3\xAAtre : ") + SDL_GetError());
+        video_.reset();
+        return false;
+    }
+    windowId_ = SDL_GetWindowID(window_.get());
+    return true;
+}
+
+void WebBackend::showWindow() {
+    if (!window_) {
+        return;
+    }
+    SDL_ShowWindow(window_.get());
+    // A page starts active when it is shown, focused or not; see the top of this file.
+    focused_ = true;
+    hidden_ = webPageHidden() != 0;
+    active_ = !hidden_;
+    queue(MessageKind::ActivateApp, active_ ? 1 : 0);
+    queue(MessageKind::SetCursor);
+}
+
+void WebBackend::closeWindow() {
+    presenter_.close();
+    window_.reset();
+    windowId_ = 0;
+}
+
+bool WebBackend::pollSystemMessage(Message& message) {
+    for (;;) {
+        if (!messages_.empty()) {
+            message = messages_.front();
+            messages_.pop_front();
+            return true;
+        }
+        SDL_Event event;
+        if (!video_.ok() || SDL_PollEvent(&event) == 0) {
+            break;
+        }
+        handleEvent(event);
+    }
+    // Nothing more is waiting: the next frame comes. Its records are made now.
+    if (active_) {
+        catchUpWithPointer();
+        pushEdgeRecords();
+    }
+    return false;
+}
+
+void WebBackend::waitSystemMessage() {
+    if (!messages_.empty() || !video_.ok()) {
+        return;
+    }
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return;
+    }
+    // Only the page coming back can make an inactive game go on.
+    webWaitForActivation();
+}
+
+void WebBackend::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == windowId_) {
+                handleWindowEvent(event.window);
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            presenter_.noteReset();
+            break;
+        case SDL_MOUSEMOTION:
+            pointerKnown_ = true;
+            pointerX_ = event.motion.x;
+            pointerY_ = event.motion.y;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (active_) {
+                const std::int32_t data = event.type == SDL_MOUSEBUTTONDOWN ? kButtonPressed : 0;
+                const bool left = event.button.button == SDL_BUTTON_LEFT;
+                if (left || event.button.button == SDL_BUTTON_RIGHT) {
+                    if (event.button.x >= 0 && event.button.y >= 0) {
+                        pointerKnown_ = true;
+                        pointerX_ = event.button.x;
+                        pointerY_ = event.button.y;
+                    }
+                    // The click acts where the pointer is.
+                    catchUpWithPointer();
+                    push(left ? kMouseOffsetButton0 : kMouseOffsetButton1, data);
+                }
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                escapePressed_ = true;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void WebBackend::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            updateActivation();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            updateActivation();
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            hidden_ = true;
+            updateActivation();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            hidden_ = false;
+            updateActivation();
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            queue(MessageKind::SetCursor);
+            break;
+        default:
+            break;
+    }
+}
+
+void WebBackend::updateActivation() {
+    const bool active = focused_ && !hidden_;
+    if (active != active_) {
+        active_ = active;
+        queue(MessageKind::ActivateApp, active ? 1 : 0);
+    }
+}
+
+void WebBackend::push(std::uint32_t offset, std::int32_t data) {
+    if (pushMouseRecord(offset, data)) {
+        webMouseRecord(offset, data);
+    }
+}
+
+void WebBackend::catchUpWithPointer() {
+    if (!pointerKnown_) {
+        return;
+    }
+    const int targetX = std::clamp(pointerX_, kCursorLeast, kCursorMostX);
+    const int targetY = std::clamp(pointerY_, kCursorLeast, kCursorMostY);
+    // A record the buffer has no room for is lost: the cursor is then still where it was.
+    if (targetX != cursorX_ && pushMouseRecord(kMouseOffsetX, targetX - cursorX_)) {
+        webMouseRecord(kMouseOffsetX, targetX - cursorX_);
+        cursorX_ = targetX;
+    }
+    if (targetY != cursorY_ && pushMouseRecord(kMouseOffsetY, targetY - cursorY_)) {
+        webMouseRecord(kMouseOffsetY, targetY - cursorY_);
+        cursorY_ = targetY;
+    }
+}
+
+void WebBackend::pushEdgeRecords() {
+    if (!pointerKnown_) {
+        return;
+    }
+    const auto edge = [this](std::uint32_t offset, int pointer, int cursor, int most) {
+        int step = 0;
+        if (pointer <= kCursorLeast && cursor == kCursorLeast) {
+            step = -1;
+        } else if (pointer >= most && cursor == most) {
+            step = 1;
+        }
+        for (int i = 0; step != 0 && i < kEdgeRecordsPerFrame; ++i) {
+            push(offset, step);
+        }
+    };
+    edge(kMouseOffsetX, pointerX_, cursorX_, kCursorMostX);
+    edge(kMouseOffsetY, pointerY_, cursorY_, kCursorMostY);
+}
+
+bool WebBackend::present(const std::uint16_t* pixels, int width, int height) {
+    if (!presenter_.present(pixels, width, height)) {
+        return false;
+    }
+    webFrameShown();
+    webWaitForAnimationFrame();
+    return true;
+}
+
+bool WebBackend::escapeDown() {
+    // A tap shorter than a frame still counts as down in the next snapshot.
+    const bool pressed = escapePressed_;
+    escapePressed_ = false;
+    if (!active_ || !video_.ok()) {
+        return false;
+    }
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return pressed || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
+}
+
+bool WebBackend::openDisplay() {
+    if (!window_) {
+        return false;
+    }
+    std::string why;
+    if (!presenter_.open(window_.get(), why)) {
+        writeDebugLine("Impossible de dessiner dans la page : " + why);
+        return false;
+    }
+    return true;
+}
+
+bool WebBackend::setMode(int width, int height, int bitsPerPixel) {
+    if (bitsPerPixel != 16) {
+        return false;
+    }
+    std::string why;
+    if (!presenter_.setMode(width, height, why)) {
+        writeDebugLine("Impossible de pr\xC3\xA9parer l'image : " + why);
+        return false;
+    }
+    return true;
+}
+
+bool WebBackend::openSoundDevice() {
+    // Browsers keep a page's sound suspended until the player acts: SDL resumes it at the first
+    // click or key on the page.
+    std::string why;
+    audio_.open(why);
+    if (audio_.silent()) {
+        writeDebugLine("Pas de son (" + why + ") : le jeu continue en silence.");
+    }
+    return true;
+}
+
+}  // namespace
+
+void selectSdlBackend() {
+    setBackend(std::make_unique<WebBackend>());
+}
+
+}  // namespace plat

@@ -1,0 +1,90 @@
+// The game's side of the page, run before the program starts (linked in front of gorvendal.js).
+//
+// Files. The program runs in /gorvendal, where the pictures, sounds and font are packed
+// (gorvendal.data). What the player keeps, the saved games (sauv/) and the options file
+// (options.inf), lives in /kept, a folder stored in the browser's IndexedDB (Emscripten's IDBFS);
+// /gorvendal/sauv and /gorvendal/options.inf lead there. /kept is read back from the browser
+// before the program starts, and stored again as soon as the program has written a saved game
+// (Module.gorvendalKeepFiles, called by web_backend.cpp), so a reload or a closed tab loses
+// nothing. Where the browser keeps nothing (storage refused), the game runs and saves for the
+// length of the visit only, and says so on the console.
+//
+// Keys. Only Escape is the game's; every other key stays the browser's (reload, full screen,
+// the developer tools), which SDL would otherwise swallow.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+    var home = '/gorvendal';
+    var kept = '/kept';
+    FS.mkdirTree(home);
+    FS.mkdir(kept);
+    FS.chdir(home);
+    FS.symlink(kept + '/sauv', home + '/sauv');
+    FS.symlink(kept + '/options.inf', home + '/options.inf');
+
+    var persistent = true;
+    try {
+        FS.mount(IDBFS, {}, kept);
+    } catch (error) {
+        persistent = false;
+        console.warn('Gorvendal: the browser keeps no files (' + error + ').');
+    }
+    var makeSaveFolder = function () {
+        try {
+            FS.mkdir(kept + '/sauv');
+        } catch (error) {
+            // It came back from the browser's storage.
+        }
+    };
+
+    // Stores /kept; a request made while one is running is carried out after it.
+    var storing = false;
+    var again = false;
+    Module['gorvendalFilesStored'] = 0;
+    var store = function () {
+        if (!persistent) {
+            return;
+        }
+        if (storing) {
+            again = true;
+            return;
+        }
+        storing = true;
+        FS.syncfs(false, function (error) {
+            storing = false;
+            if (error) {
+                console.warn('Gorvendal: the saved games could not be stored (' + error + ').');
+            } else {
+                Module['gorvendalFilesStored']++;
+            }
+            if (again) {
+                again = false;
+                store();
+            }
+        });
+    };
+    Module['gorvendalKeepFiles'] = store;
+
+    if (!persistent) {
+        makeSaveFolder();
+        return;
+    }
+    addRunDependency('gorvendal-kept-files');
+    FS.syncfs(true, function (error) {
+        if (error) {
+            console.warn('Gorvendal: the saved games could not be read back (' + error + ').');
+        }
+        makeSaveFolder();
+        removeRunDependency('gorvendal-kept-files');
+    });
+});
+
+window.addEventListener('keydown', function (event) {
+    if (event.key !== 'Escape') {
+        event.stopImmediatePropagation();
+    }
+}, true);
+window.addEventListener('keyup', function (event) {
+    if (event.key !== 'Escape') {
+        event.stopImmediatePropagation();
+    }
+}, true);
