@@ -133,9 +133,6 @@ class WebBackend final : public Backend {
 
     bool openSoundDevice() override;
     void closeSoundDevice() override { audio_.close(); }
-    bool acceptsFormat(const WaveFormat& format) override {
-        return sdl::Audio::acceptsFormat(format);
-    }
     void setSound(std::uint32_t id, const SoundData& sound) override { audio_.setSound(id, sound); }
     void playSound(std::uint32_t id, bool loop) override { audio_.play(id, loop); }
     void dropSound(std::uint32_t id) override { audio_.drop(id); }
