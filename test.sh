@@ -27,7 +27,7 @@ log_dir=$(mktemp -d)
 trap 'rm -rf "$log_dir"' EXIT
 
 # The normal build and its tests.
-if "$root/scripts/setup.sh"; then
+if "$root/scripts/setup.sh" -DGORVENDAL_WERROR=ON; then
     ctest --test-dir "$root/build" --output-on-failure -j "$jobs" | tee "$log_dir/normal.log"
     count_ctest "$log_dir/normal.log"
 else
@@ -39,7 +39,8 @@ fi
 # generated files and of the installation, which test no code of the game's own.
 echo "test.sh: the sanitizer build (build-asan)"
 if cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DGORVENDAL_SANITIZE=address,undefined -DGORVENDAL_BENCH=OFF >/dev/null &&
+        -DGORVENDAL_SANITIZE=address,undefined -DGORVENDAL_BENCH=OFF -DGORVENDAL_WERROR=ON \
+        >/dev/null &&
     cmake --build "$root/build-asan" -j "$jobs" >"$log_dir/asan-build.log" 2>&1; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" \
@@ -54,11 +55,14 @@ fi
 # A minute of fuzzing in all: every target for 12 seconds.
 if command -v clang++ >/dev/null; then
     echo "test.sh: fuzzing (build-fuzz)"
-    "$root/fuzz/run.sh" 12 | tee "$log_dir/fuzz.log"
+    # Its complaints (a target not built, a build that failed) come on standard error: they are
+    # counted with its findings.
+    "$root/fuzz/run.sh" 12 2>&1 | tee "$log_dir/fuzz.log"
+    fuzz_status=${PIPESTATUS[0]}
     fuzz_passed=$(grep -c ': nothing found$' "$log_dir/fuzz.log")
-    fuzz_failed=$(grep -c '^fuzz_.*FOUND\|no such target' "$log_dir/fuzz.log")
-    if [ "$fuzz_passed" -eq 0 ] && [ "$fuzz_failed" -eq 0 ]; then
-        fuzz_failed=1  # the fuzzers were not built
+    fuzz_failed=$(grep -c '^fuzz_.*\(FOUND\|no such target\)' "$log_dir/fuzz.log")
+    if [ "$fuzz_status" -ne 0 ] && [ "$fuzz_failed" -eq 0 ]; then
+        fuzz_failed=1  # the fuzzers were not built, or the run failed before any target
     fi
     passed=$((passed + fuzz_passed))
     failed=$((failed + fuzz_failed))

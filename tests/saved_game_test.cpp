@@ -397,10 +397,11 @@ TEST_F(SavedGameTest, DamagedFilesLoadWithoutHarm) {
     }
 
     // The end of the file after the menu flag: a final line end, another number, no constant.
-    std::string otherNumber = older;
-    otherNumber.replace(otherNumber.find("0.100000"), 8, "7");
+    // `older` ends with the constant, so the constant's place is known without a search.
+    ASSERT_TRUE(older.ends_with("0.100000"));
+    const std::string beforeConstant = older.substr(0, older.size() - 8);
     for (const std::string& ending :
-         {older + "\n", otherNumber, older.substr(0, older.size() - 8), older + "\r\n\r\n"}) {
+         {older + "\n", beforeConstant + "7", beforeConstant, older + "\r\n\r\n"}) {
         SCOPED_TRACE(ending.substr(ending.size() - 12));
         before();
         writeFile("sauv/BROKE.SAV", ending);
