@@ -26,6 +26,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+source "$root/scripts/packages.sh"
+gorvendal_install_packages "${GORVENDAL_PLAY_PACKAGES[@]}" "${GORVENDAL_BENCH_PACKAGES[@]}"
+
 jobs=$(nproc 2>/dev/null || echo 2)
 if ! grep -q '^GORVENDAL_BENCH:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
     cmake -S "$root" -B "$build" -DGORVENDAL_BENCH=ON >/dev/null

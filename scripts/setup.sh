@@ -1,35 +1,29 @@
 #!/usr/bin/env bash
-# Installs what the game needs on Debian 12 when it is missing, then configures and builds it
-# into build/, which leaves the playable folder in build/game/.
-# Usage: scripts/setup.sh [extra cmake arguments...]
+# Installs what is missing on Debian 12, then configures and builds into build/, which leaves the
+# playable folder in build/game/.
+#
+# Usage: scripts/setup.sh [--player] [extra cmake arguments...]
+#   --player   only what building and playing need: the game, the runner, the pictures and
+#              sounds (no tests, benchmarks or the tools they use). Without it: everything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
 
-packages=(
-    build-essential cmake pkg-config
-    libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb xdotool x11-utils imagemagick
-)
+player=0
+if [ "${1:-}" = "--player" ]; then
+    player=1
+    shift
+fi
 
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
-    fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+if [ "$player" -eq 1 ]; then
+    gorvendal_install_packages "${GORVENDAL_PLAY_PACKAGES[@]}"
+    options=(-DGORVENDAL_TESTS=OFF -DGORVENDAL_BENCH=OFF)
+else
+    gorvendal_install_packages "${GORVENDAL_PLAY_PACKAGES[@]}" "${GORVENDAL_TEST_PACKAGES[@]}" \
+        "${GORVENDAL_BENCH_PACKAGES[@]}"
+    options=(-DGORVENDAL_TESTS=ON -DGORVENDAL_BENCH=ON)
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" "$@" >/dev/null
 cmake --build "$root/build" -j "$jobs"

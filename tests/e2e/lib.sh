@@ -20,7 +20,7 @@ E2E_XCLOSE="$E2E_GAME_DIR/../e2e/gorvendal-xclose"
 
 for tool in Xvfb xdotool import convert compare xwininfo xmessage timeout; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "FAIL: $tool is missing (scripts/setup.sh installs xvfb, xdotool, x11-utils, imagemagick)"
+        echo "FAIL: $tool is missing (./test.sh installs xvfb, xdotool, x11-utils, imagemagick)"
         exit 1
     fi
 done

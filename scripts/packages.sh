@@ -1,0 +1,44 @@
+# The Debian packages the project needs, by what they are for, and the one way the scripts
+# install them. Sourced by scripts/setup.sh, bench/run.sh and tests/package/run.sh.
+
+# Building the game, the runner and the artwork, and playing: the compiler, CMake, SDL2,
+# SDL2_ttf and the font.
+GORVENDAL_PLAY_PACKAGES=(
+    build-essential cmake pkg-config
+    libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+)
+# The tests: GoogleTest, the sanitizers and libFuzzer (clang), the real window under Xvfb driven
+# by xdotool and compared with ImageMagick, the desktop entry's validator.
+GORVENDAL_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev
+    clang libclang-rt-14-dev
+    xvfb xdotool x11-utils imagemagick desktop-file-utils
+)
+# The benchmarks.
+GORVENDAL_BENCH_PACKAGES=(libbenchmark-dev)
+# Building and checking the Debian package.
+GORVENDAL_PACKAGING_PACKAGES=(debhelper dpkg-dev fakeroot lintian)
+
+# gorvendal_install_packages PACKAGE...: installs those that are missing with apt-get (through
+# sudo when not root). Fails when they cannot be installed.
+gorvendal_install_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"
+        then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}" >/dev/null
+}
