@@ -1,8 +1,14 @@
 // Text on surfaces (opaque, Windows-1252, clipped) and the sound buffers (lock, unlock, play,
 // the formats the device takes, failures on demand).
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/backend.h"
+#include "platform/text_cache.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -115,6 +121,70 @@ TEST_F(TextTest, TextNeedsTheDeviceContextAndIsClipped) {
         EXPECT_EQ(draw("12345", x, y), std::vector<std::uint16_t>(200 * 40, kRed));
     }
     EXPECT_EQ(draw(""), std::vector<std::uint16_t>(200 * 40, kRed));
+}
+
+// Where the font comes from: the game's own copy in its working folder first, then the system's;
+// none at all leaves the game without text, said once on the debugger output.
+class FontTest : public TextTest {
+  protected:
+    void SetUp() override {
+        TextTest::SetUp();
+        previousDir = std::filesystem::current_path();
+        folder = std::filesystem::temp_directory_path() /
+                 ("gorvendal-font-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "fonts");
+        std::filesystem::current_path(folder);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previousDir);
+        std::filesystem::remove_all(folder);
+        plat::detail::setFontFiles({});
+        TextTest::TearDown();
+    }
+    // The width of a text's box in the font found now.
+    int widthOf(const char* text) {
+        const Box box = boxOf(draw(text));
+        return box.right - box.left;
+    }
+    std::filesystem::path previousDir;
+    std::filesystem::path folder;
+};
+
+constexpr const char* kSystemSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kSystemMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+TEST_F(FontTest, NoFontAnywhereMeansNoTextAndOneLineSayingSo) {
+    plat::detail::setFontFiles({(folder / "fonts/DejaVuSans.ttf").string(), "/nowhere/a.ttf"});
+    EXPECT_EQ(draw("Joueur1 (blanc)"), std::vector<std::uint16_t>(200 * 40, kRed));
+    EXPECT_EQ(draw("3"), std::vector<std::uint16_t>(200 * 40, kRed));
+    ASSERT_EQ(headless::debugLines().size(), 1u);
+    EXPECT_EQ(headless::debugLines()[0],
+              "Police DejaVuSans.ttf introuvable (ni dans fonts/ ni sur le syst\xC3\xA8me) : "
+              "le jeu continue sans texte.");
+    // A file that is there but is no font counts as missing; the next one in the list is taken.
+    {
+        std::ofstream notAFont(folder / "fonts/DejaVuSans.ttf");
+        notAFont << "not a font";
+    }
+    plat::detail::setFontFiles({"fonts/DejaVuSans.ttf", kSystemSans});
+    EXPECT_GT(widthOf("Joueur1 (blanc)"), 50);
+    EXPECT_EQ(headless::debugLines().size(), 1u);
+}
+
+TEST_F(FontTest, TheGamesOwnCopyComesBeforeTheSystemsFont) {
+    if (!std::filesystem::exists(kSystemSans) || !std::filesystem::exists(kSystemMono)) {
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    }
+    plat::detail::setFontFiles({});
+    const int systemWidth = widthOf("iiiiiiii");
+    // A copy in fonts/ that draws differently (the monospaced face: eight wide i's) is the one
+    // used.
+    std::filesystem::copy_file(kSystemMono, folder / "fonts/DejaVuSans.ttf");
+    plat::detail::setFontFiles({});
+    const int ownWidth = widthOf("iiiiiiii");
+    EXPECT_GT(ownWidth, systemWidth + 10);
+    EXPECT_TRUE(headless::debugLines().empty());
 }
 
 class SoundTest : public PlatformTest {

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "platform/headless.h"
+#include "platform/text_cache.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/timers.h"
@@ -196,4 +197,19 @@ TEST_F(StartUp, TheFirstFrameReadsTheOptionsFile) {
     runFrames(1);
     EXPECT_EQ(gameState.blinkPeriod, 10);
     EXPECT_EQ(gameState.blinkCounter, 25);
+}
+
+TEST_F(StartUp, WithoutItsFontTheGamePlaysOnWithoutTextAndSaysSoOnce) {
+    struct UsualFontsAfterwards {
+        ~UsualFontsAfterwards() { plat::detail::setFontFiles({}); }
+    } usualFontsAfterwards;
+    plat::detail::setFontFiles({"/nowhere/DejaVuSans.ttf"});
+    ASSERT_TRUE(start());
+    clickAt(400, 87);   // "Nouvelle partie"
+    clickAt(220, 220);  // white's first piece, on square (5, 5)
+    EXPECT_EQ(runFrames(5), -1);
+    EXPECT_EQ(board.cells[5 * BOARD_ROWS + 5].occupied, 1);
+    EXPECT_EQ(hl::debugLines(),
+              std::vector<std::string>{"Police DejaVuSans.ttf introuvable (ni dans fonts/ ni sur "
+                                       "le syst\xC3\xA8me) : le jeu continue sans texte."});
 }

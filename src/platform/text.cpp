@@ -15,7 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/blitter.h"
+#include "platform/font_files.h"
 #include "platform/objects.h"
 #include "platform/sdl_rgb565.h"
 #include "platform/text_cache.h"
@@ -85,19 +87,27 @@ struct TextKeyEqual {
 
 struct TextState {
     bool triedFont = false;
+    bool ttfStarted = false;  // TTF_Init succeeded: TTF_Quit is owed
     TTF_Font* font = nullptr;
+    // The files to look for the font in instead of the usual ones (tests); empty: the usual.
+    std::vector<std::string> fontFiles;
     std::unordered_map<TextKey, RenderedText, TextKeyHash, TextKeyEqual> cache;
     bool cacheEnabled = true;
     // The last text rendered while the cache is off.
     RenderedText uncached;
 
-    ~TextState() {
+    ~TextState() { closeFont(); }
+
+    void closeFont() {
         if (font != nullptr) {
             TTF_CloseFont(font);
+            font = nullptr;
         }
-        if (triedFont && TTF_WasInit() != 0) {
+        if (ttfStarted) {
             TTF_Quit();
+            ttfStarted = false;
         }
+        triedFont = false;
     }
 };
 
@@ -111,7 +121,13 @@ TTF_Font* gameFont() {
     if (!state.triedFont) {
         state.triedFont = true;
         if (TTF_Init() == 0) {
-            state.font = TTF_OpenFont(GORVENDAL_FONT, kFontPointSize);
+            state.ttfStarted = true;
+            state.font = detail::openGameFont(
+                state.fontFiles.empty() ? detail::usualFontFiles() : state.fontFiles,
+                kFontPointSize);
+        } else {
+            backend().writeDebugLine(std::string("Pas de texte (") + TTF_GetError() +
+                                     ") : le jeu continue sans texte.");
         }
     }
     return state.font;
@@ -172,6 +188,13 @@ void resetTextCache() {
 void setTextCacheEnabled(bool enabled) {
     textState().cacheEnabled = enabled;
     textState().cache.clear();
+}
+
+void setFontFiles(std::vector<std::string> files) {
+    TextState& state = textState();
+    state.cache.clear();
+    state.closeFont();
+    state.fontFiles = std::move(files);
 }
 
 }  // namespace detail
