@@ -1,46 +1,16 @@
 #include "bench_support.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string>
-
 #include "board/board.h"
+#include "kit/fresh_run.h"
 #include "platform/headless.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/timers.h"
 
-namespace fs = std::filesystem;
-
-WorkFolder::WorkFolder() {
-    std::error_code error;
-    previous_ = fs::current_path(error);
-    std::string pattern = (fs::temp_directory_path(error) / "gorvendal-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return;
-    }
-    folder_ = pattern;
-    const fs::path gameDir = GORVENDAL_GAME_DIR;
-    fs::create_directory_symlink(gameDir / "bitmaps", folder_ / "bitmaps", error);
-    fs::create_directory_symlink(gameDir / "waves", folder_ / "waves", error);
-    fs::create_directory(folder_ / "sauv", error);
-    fs::current_path(folder_, error);
-    ready_ = !error && fs::exists(folder_ / "bitmaps" / "grille.bmp");
-}
-
-WorkFolder::~WorkFolder() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    if (!folder_.empty()) {
-        fs::remove_all(folder_, ignored);
-    }
-}
+WorkFolder::WorkFolder() : kit::WorkFolder(GORVENDAL_GAME_DIR, "gorvendal-bench") {}
 
 void freshProcess() {
-    plat::headless::install();
-    plat::headless::setDriver([] { return false; });
-    resetToProcessStart();
+    kit::startFreshRun();
 }
 
 bool startGame() {

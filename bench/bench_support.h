@@ -2,22 +2,12 @@
 // holds the generated pictures and sounds, and the board positions they measure.
 #pragma once
 
-#include <filesystem>
+#include "kit/work_folder.h"
 
-// A fresh working folder linking GAME_DIR/bitmaps and GAME_DIR/waves, made the current
-// directory for the life of the object, then removed.
-class WorkFolder {
+// The working folder of a benchmark: kit::WorkFolder over the playable folder's files.
+class WorkFolder : public kit::WorkFolder {
   public:
     WorkFolder();
-    ~WorkFolder();
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    bool ready() const { return ready_; }
-
-  private:
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
-    bool ready_ = false;
 };
 
 // The game's globals as the process starts, and the headless back end freshly installed.

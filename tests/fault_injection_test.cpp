@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "kit/fresh_run.h"
 #include "platform/headless.h"
 #include "screens/saved_game.h"
 #include "shell/app.h"
@@ -61,11 +62,7 @@ class FaultInjection : public HeadlessGame {
     }
 
     // A fresh process: the headless back end and the game's globals as at start.
-    void restart() {
-        hl::install();
-        hl::setDriver([] { return false; });
-        resetToProcessStart();
-    }
+    void restart() { kit::startFreshRun(); }
 };
 
 // A picture that cannot be had leaves its sheet as it was created (black: every pixel

@@ -12,9 +12,9 @@
 
 #include "board/board.h"
 #include "display/sprites.h"
+#include "kit/script.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "replay/script.h"
 #include "screens/options.h"
 #include "screens/saved_game.h"
 #include "sound/wave_image.h"
@@ -194,8 +194,8 @@ struct Scan {
 // Scripts, written back out
 // ---------------------------------------------------------------------------------------------
 
-std::string commandText(const replay::Command& c) {
-    using replay::CommandKind;
+std::string commandText(const kit::Command& c) {
+    using kit::CommandKind;
     switch (c.kind) {
         case CommandKind::Move:
             return "move " + std::to_string(c.a) + " " + std::to_string(c.b);
@@ -417,9 +417,9 @@ std::string script(const std::uint8_t* data, std::size_t size) {
         const std::size_t end = text.find('\n', start);
         start = end == std::string_view::npos ? text.size() : end + 1;
     }
-    std::vector<replay::Command> commands;
-    replay::ScriptError error;
-    if (!replay::parseScript(text, commands, error)) {
+    std::vector<kit::Command> commands;
+    kit::ScriptError error;
+    if (!kit::parseScript(text, commands, error)) {
         if (error.line < 1 || error.line > lines || error.message.empty()) {
             return "error on line " + std::to_string(error.line) + " of " + std::to_string(lines) +
                    ": '" + error.message + "'";
@@ -428,24 +428,23 @@ std::string script(const std::uint8_t* data, std::size_t size) {
     }
     std::string again;
     int previousLine = 0;
-    for (const replay::Command& command : commands) {
+    for (const kit::Command& command : commands) {
         if (command.line <= previousLine || command.line > lines) {
             return "a command on line " + std::to_string(command.line);
         }
         previousLine = command.line;
-        if (command.kind == replay::CommandKind::Frame && command.a < 0) {
+        if (command.kind == kit::CommandKind::Frame && command.a < 0) {
             return "a negative frame count";
         }
-        if ((command.kind == replay::CommandKind::Dump ||
-             command.kind == replay::CommandKind::Shot) &&
+        if ((command.kind == kit::CommandKind::Dump || command.kind == kit::CommandKind::Shot) &&
             (command.path.empty() || command.path.find_first_of(" \t\n") != std::string::npos)) {
             return "a path that is not one word";
         }
         // A carriage return before each line end: the parser drops exactly one.
         again += commandText(command) + "\r\n";
     }
-    std::vector<replay::Command> reparsed;
-    if (!replay::parseScript(again, reparsed, error)) {
+    std::vector<kit::Command> reparsed;
+    if (!kit::parseScript(again, reparsed, error)) {
         return "the script written back out fails on line " + std::to_string(error.line) + ": " +
                error.message;
     }
@@ -453,8 +452,8 @@ std::string script(const std::uint8_t* data, std::size_t size) {
         return "the script written back out has another number of commands";
     }
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        const replay::Command& a = commands[i];
-        const replay::Command& b = reparsed[i];
+        const kit::Command& a = commands[i];
+        const kit::Command& b = reparsed[i];
         if (a.kind != b.kind || a.a != b.a || a.b != b.b || a.path != b.path) {
             return "command " + std::to_string(i + 1) + " reads otherwise written back out";
         }

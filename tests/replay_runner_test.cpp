@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "replay/dump.h"
+#include "kit/dump.h"
 #include "replay/runner.h"
 #include "test_support.h"
 
@@ -29,11 +29,11 @@ std::string readStream(std::FILE* file) {
 }
 
 class ReplayRunner : public HeadlessGame {
-protected:
+  protected:
     RunOutput run(const char* script) {
-        std::vector<replay::Command> commands;
-        replay::ScriptError error;
-        EXPECT_TRUE(replay::parseScript(script, commands, error)) << error.message;
+        std::vector<kit::Command> commands;
+        kit::ScriptError error;
+        EXPECT_TRUE(kit::parseScript(script, commands, error)) << error.message;
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         RunOutput result;
@@ -52,8 +52,7 @@ bool contains(const std::string& text, const std::string& part) {
 
 int countOf(const std::string& text, const std::string& part) {
     int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + 1)) {
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++count;
     }
     return count;
@@ -79,16 +78,47 @@ TEST_F(ReplayRunner, DumpAfterThreeFramesShowsTheMenuOverAnEmptyBoard) {
 }
 
 TEST_F(ReplayRunner, DumpHoldsEveryStateFieldOnce) {
-    const char* fields[] = {
-        "cursorX", "cursorY", "leftButton", "rightButton", "cursorUserControlled",
-        "piecesPerPlayer", "blinkPeriod", "blinkCounter", "blinkHidden", "selectionActive",
-        "selectedX", "selectedY", "currentPlayer", "placementPhase", "reinforcementPhase",
-        "playPhase", "gameOver", "victorySoundPlayed", "reserve", "onBoard",
-        "capturesThisTurn", "pieceCount", "firstFrameDone", "menuVisible", "saveScreenActive",
-        "loadScreenActive", "fileName", "fileNameLength", "currentLetter", "clickLatch",
-        "demoMode", "demoOkPromptVisible", "demoState", "demoStep", "demoTargetX",
-        "demoTargetY", "demoReturnX", "demoReturnY", "demoStepArmed", "demoClickDone"};
-    const std::string dump = replay::stateDumpJson(0);
+    const char* fields[] = {"cursorX",
+                            "cursorY",
+                            "leftButton",
+                            "rightButton",
+                            "cursorUserControlled",
+                            "piecesPerPlayer",
+                            "blinkPeriod",
+                            "blinkCounter",
+                            "blinkHidden",
+                            "selectionActive",
+                            "selectedX",
+                            "selectedY",
+                            "currentPlayer",
+                            "placementPhase",
+                            "reinforcementPhase",
+                            "playPhase",
+                            "gameOver",
+                            "victorySoundPlayed",
+                            "reserve",
+                            "onBoard",
+                            "capturesThisTurn",
+                            "pieceCount",
+                            "firstFrameDone",
+                            "menuVisible",
+                            "saveScreenActive",
+                            "loadScreenActive",
+                            "fileName",
+                            "fileNameLength",
+                            "currentLetter",
+                            "clickLatch",
+                            "demoMode",
+                            "demoOkPromptVisible",
+                            "demoState",
+                            "demoStep",
+                            "demoTargetX",
+                            "demoTargetY",
+                            "demoReturnX",
+                            "demoReturnY",
+                            "demoStepArmed",
+                            "demoClickDone"};
+    const std::string dump = kit::stateDumpJson(0);
     for (const char* field : fields) {
         EXPECT_EQ(countOf(dump, std::string("\"") + field + "\": "), 1) << field;
     }
@@ -112,7 +142,9 @@ TEST_F(ReplayRunner, NoFrameRunsWhileTheProgramIsInactive) {
 TEST_F(ReplayRunner, LostSurfacesEndTheProgramWithTheBlitMessage) {
     const RunOutput result = run("frame 4\nlose-surfaces\nframe 3\n");
     EXPECT_EQ(result.out, "exit 5 0\n");
-    EXPECT_EQ(result.err, "debug: Impossible d'ex\xC3\xA9" "cuter Blt.\n");
+    EXPECT_EQ(result.err,
+              "debug: Impossible d'ex\xC3\xA9"
+              "cuter Blt.\n");
 }
 
 TEST_F(ReplayRunner, StartUpWithoutASoundEndsAtOnce) {

@@ -1,12 +1,12 @@
 // The runner's script: what it accepts and the errors it reports before running anything.
 #include <gtest/gtest.h>
 
-#include "replay/script.h"
+#include "kit/script.h"
 
-using replay::Command;
-using replay::CommandKind;
-using replay::parseScript;
-using replay::ScriptError;
+using kit::Command;
+using kit::CommandKind;
+using kit::parseScript;
+using kit::ScriptError;
 
 TEST(ReplayScript, AcceptsEveryCommandWithBlankLinesCommentsAndCarriageReturns) {
     const char* text =

@@ -1,40 +1,30 @@
 #include "test_support.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "board/board.h"
+#include "kit/fresh_run.h"
+#include "kit/sounds.h"
 #include "shell/app.h"
 #include "shell/timers.h"
 
 namespace fs = std::filesystem;
 
 void HeadlessGame::SetUp() {
-    previousDir = fs::current_path();
-    char pattern[] = "/tmp/gorvendal-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    workDir = pattern;
-    const fs::path gameDir = GORVENDAL_GAME_DIR;
-    fs::create_directory_symlink(gameDir / "bitmaps", workDir / "bitmaps");
-    fs::create_directory_symlink(gameDir / "waves", workDir / "waves");
-    fs::create_directory(workDir / "sauv");
-    fs::current_path(workDir);
+    folder = std::make_unique<kit::WorkFolder>(GORVENDAL_GAME_DIR, "gorvendal-test");
+    ASSERT_TRUE(folder->ready()) << "no working folder with the game's files";
+    workDir = folder->path();
     restartProcess();
 }
 
 void HeadlessGame::restartProcess() {
-    plat::headless::install();
-    plat::headless::setDriver([] { return false; });
-    resetToProcessStart();
+    kit::startFreshRun();
 }
 
 void HeadlessGame::TearDown() {
     releaseAll();
-    fs::current_path(previousDir);
-    std::error_code ignored;
-    fs::remove_all(workDir, ignored);
+    folder.reset();
 }
 
 bool HeadlessGame::start() {
@@ -84,10 +74,9 @@ void HeadlessGame::clickAt(int x, int y) {
 std::vector<std::pair<int, int>> HeadlessGame::sounds() const {
     std::vector<std::pair<int, int>> out;
     for (const auto& event : plat::headless::soundLog()) {
-        for (int id = 0; id < 4; ++id) {
-            if (soundBuffers[id] == event.bufferHandle) {
-                out.emplace_back(id, event.frame);
-            }
+        const int id = kit::soundIdOf(event.bufferHandle);
+        if (id >= 0) {
+            out.emplace_back(id, event.frame);
         }
     }
     return out;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/work_folder.h"
 #include "platform/headless.h"
 
 class HeadlessGame : public ::testing::Test {
@@ -31,12 +33,12 @@ class HeadlessGame : public ::testing::Test {
     void moveCursorTo(int x, int y);
     // Clicks at (x, y): move there, hold the button one frame, release it the next frame.
     void clickAt(int x, int y);
-    // Sounds asked for so far, by SoundId (0 click, 1 move, 2 attack, 3 win), with their frames.
+    // Sounds asked for so far: their SoundId (0 click, 1 move, 2 attack, 3 win) and frame.
     std::vector<std::pair<int, int>> sounds() const;
     // Writes a file (relative to the working folder).
     void writeFile(const std::string& path, const std::string& contents);
     std::string readFile(const std::string& path) const;
 
+    std::unique_ptr<kit::WorkFolder> folder;  // the current directory while the test runs
     std::filesystem::path workDir;
-    std::filesystem::path previousDir;
 };

@@ -1,16 +1,17 @@
 #include "soak/soak.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "board/board.h"
+#include "kit/commands.h"
+#include "kit/fresh_run.h"
+#include "kit/script.h"
+#include "kit/sounds.h"
+#include "kit/work_folder.h"
 #include "platform/headless.h"
-#include "replay/runner.h"
-#include "replay/script.h"
 #include "screens/main_menu.h"
 #include "shell/app.h"
 #include "shell/timers.h"
@@ -111,8 +112,10 @@ class Driver {
         for (;;) {
             if (framesPending_ > 0) {
                 --framesPending_;
-                hl::addFrames(1);
-                if (hl::framesOwed() > 0) {
+                kit::Command one;
+                one.kind = kit::CommandKind::Frame;
+                one.a = 1;
+                if (kit::playCommand(one)) {
                     return true;
                 }
                 framesPending_ = 0;  // inactive: `frame N` does nothing
@@ -121,37 +124,34 @@ class Driver {
             if (next_ >= commands_.size()) {
                 const std::string text = generator_.nextAction(gameState, board);
                 script_ += text;
-                replay::ScriptError error;
-                if (!replay::parseScript(text, commands_, error)) {
+                kit::ScriptError error;
+                if (!kit::parseScript(text, commands_, error)) {
                     throw Broken{"the generator wrote a bad script line: " + error.message};
                 }
                 next_ = 0;
                 continue;
             }
-            const replay::Command& c = commands_[next_++];
-            using replay::CommandKind;
+            const kit::Command& c = commands_[next_++];
+            using kit::CommandKind;
             if (c.kind == CommandKind::EscapeDown || c.kind == CommandKind::EscapeUp) {
                 escapeDown_ = c.kind == CommandKind::EscapeDown;
             }
-            if (replay::applyInputCommand(c)) {
-                continue;
-            }
             switch (c.kind) {
                 case CommandKind::Frame:
+                    // A frame at a time, so that every frame is checked.
                     framesPending_ = c.a;
-                    break;
-                case CommandKind::FocusOut:
-                    hl::setFocus(false);
-                    return true;
-                case CommandKind::FocusIn:
-                    hl::setFocus(true);
-                    return true;
+                    continue;
+                case CommandKind::Dump:
+                case CommandKind::Shot:
+                    throw Broken{"the generator wrote a command the soak does not play"};
                 case CommandKind::Close:
                     closeSent_ = true;
-                    hl::closeWindow();
-                    return true;
+                    break;
                 default:
-                    throw Broken{"the generator wrote a command the soak does not play"};
+                    break;
+            }
+            if (kit::playCommand(c)) {
+                return true;
             }
         }
     }
@@ -187,7 +187,7 @@ class Driver {
     ScriptGenerator& generator_;
     Report& report_;
     long long limit_;
-    std::vector<replay::Command> commands_;
+    std::vector<kit::Command> commands_;
     std::size_t next_ = 0;
     int framesPending_ = 0;
     int lastFrame_ = 0;
@@ -228,15 +228,13 @@ void checkNothingLeft(const char* when) {
 
 // One run of the program, from start-up to its end. False when enough frames have run.
 bool playOneRun(Driver& driver, Report& report) {
-    hl::install();
-    resetToProcessStart();
+    kit::startFreshRun();
     driver.newRun();
     hl::setDriver([&driver] { return driver(); });
     hl::setSoundListener([&report](const hl::SoundEvent& event) {
-        for (int id = 0; id < 4; ++id) {
-            if (soundBuffers[id] != plat::kNoHandle && soundBuffers[id] == event.bufferHandle) {
-                ++report.sounds[id];
-            }
+        const int id = kit::soundIdOf(event.bufferHandle);
+        if (id >= 0) {
+            ++report.sounds[id];
         }
     });
     ++report.runs;
@@ -268,32 +266,16 @@ bool playOneRun(Driver& driver, Report& report) {
     return more;
 }
 
-bool makeWorkingFolder(const std::string& gameDir, fs::path& folder) {
-    char pattern[] = "/tmp/gorvendal-soak-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        return false;
-    }
-    folder = pattern;
-    std::error_code error;
-    const fs::path game = fs::absolute(gameDir, error);
-    fs::create_directory_symlink(game / "bitmaps", folder / "bitmaps", error);
-    fs::create_directory_symlink(game / "waves", folder / "waves", error);
-    fs::create_directory(folder / "sauv", error);
-    return !error;
-}
-
 }  // namespace
 
 bool run(const Options& options, Report& report) {
     report = Report{};
-    fs::path folder;
-    if (!makeWorkingFolder(options.gameDir, folder)) {
+    const fs::path failureScript = fs::absolute(options.failureScript);
+    kit::WorkFolder folder(options.gameDir, "gorvendal-soak");
+    if (!folder.ready()) {
         report.failure = "cannot make a working folder with the game's files";
         return false;
     }
-    const fs::path previous = fs::current_path();
-    const fs::path failureScript = fs::absolute(options.failureScript);
-    fs::current_path(folder);
 
     ScriptGenerator generator(options.seed);
     Driver driver(generator, report, options.frames);
@@ -310,9 +292,6 @@ bool run(const Options& options, Report& report) {
         releaseAll();
         hl::setSoundListener(nullptr);
     }
-    fs::current_path(previous);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     return report.failure.empty();
 }
 

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sound/sound_id.h"
+
 namespace soak {
 
 struct Options {
@@ -41,7 +43,7 @@ struct Report {
     int saves = 0;
     int loads = 0;
     int lessons = 0;
-    int sounds[4] = {0, 0, 0, 0};  // click, move, attack, win
+    int sounds[SOUND_COUNT] = {};  // by SoundId: click, move, attack, win
     std::string failure;           // empty when every check held
 };
 

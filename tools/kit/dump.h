@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace replay {
+namespace kit {
 
 std::string stateDumpJson(int frame);
 bool writeStateDump(const char* path, int frame);
 
-}  // namespace replay
+}  // namespace kit

@@ -1,15 +1,15 @@
-#include "replay/dump.h"
+#include "kit/dump.h"
 
 #include <cstdio>
 
 #include "board/board.h"
 #include "shell/timers.h"
 
-namespace replay {
+namespace kit {
 namespace {
 
 class JsonObject {
-public:
+  public:
     explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
     void number(const char* name, long long value) {
         key(name);
@@ -28,7 +28,7 @@ public:
     }
     void close() { out_ += '}'; }
 
-private:
+  private:
     void key(const char* name) {
         if (!first_) {
             out_ += ", ";
@@ -149,4 +149,4 @@ bool writeStateDump(const char* path, int frame) {
     return std::fclose(file) == 0 && written;
 }
 
-}  // namespace replay
+}  // namespace kit

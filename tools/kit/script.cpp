@@ -1,8 +1,8 @@
-#include "replay/script.h"
+#include "kit/script.h"
 
 #include <limits>
 
-namespace replay {
+namespace kit {
 namespace {
 
 std::vector<std::string_view> splitWords(std::string_view line) {
@@ -197,4 +197,4 @@ bool parseScript(std::string_view text, std::vector<Command>& commands, ScriptEr
     return true;
 }
 
-}  // namespace replay
+}  // namespace kit

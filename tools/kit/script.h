@@ -1,4 +1,5 @@
-// The runner's script: parsed and checked whole before anything runs.
+// The script of a headless run (gorvendal-replay, the soak): parsed and checked whole before
+// anything runs.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace replay {
+namespace kit {
 
 enum class CommandKind {
     Move,
@@ -42,4 +43,4 @@ struct ScriptError {
 // not a valid command.
 bool parseScript(std::string_view text, std::vector<Command>& commands, ScriptError& error);
 
-}  // namespace replay
+}  // namespace kit

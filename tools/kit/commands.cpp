@@ -1,0 +1,83 @@
+#include "kit/commands.h"
+
+#include "kit/dump.h"
+#include "kit/shot.h"
+#include "platform/headless.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::int32_t kButtonDown = 0x80;
+
+}  // namespace
+
+bool playCommand(const Command& command) {
+    namespace hl = plat::headless;
+    switch (command.kind) {
+        case CommandKind::Move:
+            if (command.a != 0) {
+                hl::addMouseRecord(plat::kMouseOffsetX, command.a);
+            }
+            if (command.b != 0) {
+                hl::addMouseRecord(plat::kMouseOffsetY, command.b);
+            }
+            return false;
+        case CommandKind::Press:
+            hl::addMouseRecord(plat::kMouseOffsetButton0, kButtonDown);
+            return false;
+        case CommandKind::Release:
+            hl::addMouseRecord(plat::kMouseOffsetButton0, 0);
+            return false;
+        case CommandKind::RightPress:
+            hl::addMouseRecord(plat::kMouseOffsetButton1, kButtonDown);
+            return false;
+        case CommandKind::RightRelease:
+            hl::addMouseRecord(plat::kMouseOffsetButton1, 0);
+            return false;
+        case CommandKind::EscapeDown:
+            hl::setEscape(true);
+            return false;
+        case CommandKind::EscapeUp:
+            hl::setEscape(false);
+            return false;
+        case CommandKind::Frame:
+            // While the program is inactive no frame is owed: the command does nothing.
+            hl::addFrames(command.a);
+            return hl::framesOwed() > 0;
+        case CommandKind::FocusOut:
+            hl::setFocus(false);
+            return true;
+        case CommandKind::FocusIn:
+            hl::setFocus(true);
+            return true;
+        case CommandKind::Close:
+            hl::closeWindow();
+            return true;
+        case CommandKind::LoseSurfaces:
+            hl::loseSurfaces();
+            return false;
+        case CommandKind::Dump:
+            if (!writeStateDump(command.path.c_str(), hl::frameNumber())) {
+                throw OutputFailed{command.line, command.path};
+            }
+            return false;
+        case CommandKind::Shot:
+            if (!writeShot(command.path.c_str(), hl::shownPicture(), 800, 600)) {
+                throw OutputFailed{command.line, command.path};
+            }
+            return false;
+    }
+    return false;
+}
+
+bool ScriptDriver::operator()() {
+    while (next_ < commands_.size()) {
+        if (playCommand(commands_[next_++])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace kit

@@ -1,0 +1,14 @@
+#include "kit/fresh_run.h"
+
+#include "platform/headless.h"
+#include "shell/app.h"
+
+namespace kit {
+
+void startFreshRun() {
+    plat::headless::install();
+    plat::headless::setDriver([] { return false; });
+    resetToProcessStart();
+}
+
+}  // namespace kit
