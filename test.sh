@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test: the normal build (build/),
 # then the sanitizer build (build-asan/: AddressSanitizer with leak detection and
-# UndefinedBehaviorSanitizer, the soak of 100,000 frames among its tests), then a short run of
-# every fuzzer (fuzz/run.sh, when clang is installed). The last line sums them up.
+# UndefinedBehaviorSanitizer, the soak of 100,000 frames among its tests), then the Windows build
+# (build-win/) with its tests under wine, then a short run of every fuzzer (fuzz/run.sh, when
+# clang is installed). The last line sums them up.
 set -uo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -49,6 +50,27 @@ if cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 else
     tail -n 40 "$log_dir/asan-build.log" >&2
     echo "test.sh: the sanitizer build failed" >&2
+    failed=$((failed + 1))
+fi
+
+# The Windows build (build-win/: cross-built with mingw-w64) and its tests under wine, against
+# the Linux build of the first step.
+echo "test.sh: the Windows build (build-win)"
+status=0
+"$root/scripts/build-windows.sh" >"$log_dir/windows-build.log" 2>&1 || status=$?
+if [ "$status" -eq 3 ]; then
+    echo "test.sh: mingw-w64 or wine cannot be installed: no Windows build or tests"
+elif [ "$status" -ne 0 ]; then
+    tail -n 40 "$log_dir/windows-build.log" >&2
+    echo "test.sh: the Windows build failed" >&2
+    failed=$((failed + 1))
+elif cmake -S "$root/tests/windows" -B "$root/build-win/tests" \
+        -DWINDOWS_GAME_DIR="$root/build-win/game" -DLINUX_GAME_DIR="$root/build/game" >/dev/null; then
+    # One at a time: they share one wine prefix, and wine starts many processes.
+    ctest --test-dir "$root/build-win/tests" --output-on-failure | tee "$log_dir/windows.log"
+    count_ctest "$log_dir/windows.log"
+else
+    echo "test.sh: the Windows tests could not be configured" >&2
     failed=$((failed + 1))
 fi
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real game played with the mouse on an X server of its own: "Nouvelle partie" starts the
-# placement, clicks put the twenty pieces where the cursor is, exactly as the headless runner
+# The real game played with the mouse on an X server of its own: the main menu shows, the button
+# under the cursor lights up, "Nouvelle partie" starts the placement, clicks put the twenty pieces where the cursor is, exactly as the headless runner
 # places them for the same input; the game is silent until a piece is selected, which plays the
 # click sound; Escape opens the menu with its seventh button; "Quitter" ends the game with exit
 # code 0.
@@ -38,9 +38,23 @@ go_to_square() {
     go_to $((40 * $1 + 20)) $((40 * $2 + 20))
 }
 
-# "Nouvelle partie", the first button. The button is still held when the menu has gone, so the
-# placement takes the press in the next frame: white's first piece goes on square (10, 2).
+# The main menu, then the button under the cursor lit: "Nouvelle partie", the first one.
+e2e_reference start ""
+e2e_same_picture "the main menu at start" "$E2E_WORK/start.png" "$E2E_WORK/start.bmp"
 go_to 400 87
+e2e_reference hover "$script"
+e2e_same_picture "the cursor on \"Nouvelle partie\"" "$E2E_WORK/hover.png" "$E2E_WORK/hover.bmp"
+convert "$E2E_WORK/start.png" -crop 150x75+325+50 +repage "$E2E_WORK/button-1-unlit.png"
+convert "$E2E_WORK/hover.png" -crop 150x75+325+50 +repage "$E2E_WORK/button-1-lit.png"
+differing=$(compare -metric AE -fuzz 4% "$E2E_WORK/button-1-unlit.png" "$E2E_WORK/button-1-lit.png" \
+    null: 2>&1 >/dev/null || true)
+differing=${differing%%.*}
+# The cursor alone covers at most 20 x 20 pixels; the lit plate changes far more.
+[ "${differing:-0}" -gt 2000 ] || e2e_fail "the button under the cursor did not light up"
+e2e_pass "the button under the cursor lights up ($differing pixels changed)"
+
+# A click on it. The button is still held when the menu has gone, so the placement takes the
+# press in the next frame: white's first piece goes on square (10, 2).
 click
 e2e_reference new-game "$script"
 e2e_same_picture "new game: the menu gone, white's first piece under the cursor" \

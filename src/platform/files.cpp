@@ -1,12 +1,10 @@
 // Files, named as the game names them: "sauv\ABCDE.SAV" is the file ABCDE.SAV in the folder
 // sauv of the working directory.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/objects.h"
+#include "platform/os.h"
 
 namespace plat {
 
@@ -35,18 +33,14 @@ bool makeDirectory(const char* gamePath) {
     if (gamePath == nullptr) {
         return false;
     }
-    const std::string path = detail::systemPath(gamePath);
-    ::mkdir(path.c_str(), 0777);
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return os::makeDirectory(detail::systemPath(gamePath));
 }
 
 bool replaceFile(const char* fromPath, const char* toPath) {
     if (fromPath == nullptr || toPath == nullptr) {
         return false;
     }
-    if (std::rename(detail::systemPath(fromPath).c_str(), detail::systemPath(toPath).c_str()) !=
-        0) {
+    if (!os::replaceFile(detail::systemPath(fromPath), detail::systemPath(toPath))) {
         return false;
     }
     // A file put in place is a finished one (the saved game is written beside it first).

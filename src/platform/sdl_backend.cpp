@@ -18,6 +18,7 @@
 
 #include "platform/backend.h"
 #include "platform/objects.h"
+#include "platform/os.h"
 #include "platform/platform.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_handles.h"
@@ -48,10 +49,7 @@ class SdlBackend final : public Backend {
     bool pollSystemMessage(Message& message) override;
     void waitSystemMessage() override;
 
-    void writeDebugLine(const std::string& utf8Line) override {
-        std::fprintf(stderr, "%s\n", utf8Line.c_str());
-        std::fflush(stderr);
-    }
+    void writeDebugLine(const std::string& utf8Line) override { os::writeDebugLine(utf8Line); }
     [[noreturn]] void exitProcess(int code) override {
         // Nothing of the game is released (it asked for an immediate end), but the sound
         // device is stopped before the process's own clean-up runs.
@@ -128,14 +126,8 @@ bool SdlBackend::openVideo(std::string& why) {
         return video_.ok();
     }
     // Left to itself, SDL falls back on its off-screen driver where no display can be had, and
-    // the game would run unseen. Only the drivers that show something are tried: the X server,
-    // a Wayland compositor where one is named, the console.
-    std::vector<const char*> drivers = {"x11"};
-    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    if (wayland != nullptr && *wayland != '\0') {
-        drivers.push_back("wayland");
-    }
-    drivers.push_back("KMSDRM");
+    // the game would run unseen: only the drivers that show something on this system are tried.
+    const std::vector<const char*> drivers = os::videoDrivers();
     for (const char* driver : drivers) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         video_ = sdl::Subsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -159,9 +151,10 @@ bool SdlBackend::openWindow(const char* title) {
     SDL_GetDisplayBounds(0, &desktop);
     const std::string utf8Title = detail::windows1252ToUtf8(title);
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE;
-    // Made for OpenGL where it can be, as the renderer will most likely be OpenGL's: SDL would
-    // otherwise make the window anew, behind the game's back, when the renderer is created.
-    for (const Uint32 extra : {static_cast<Uint32>(SDL_WINDOW_OPENGL), Uint32{0}}) {
+    // Made for OpenGL where the renderer will most likely be OpenGL's: SDL would otherwise make
+    // the window anew, behind the game's back, when the renderer is created.
+    const Uint32 openGl = os::windowForOpenGl() ? static_cast<Uint32>(SDL_WINDOW_OPENGL) : 0;
+    for (const Uint32 extra : {openGl, Uint32{0}}) {
         window_.reset(SDL_CreateWindow(utf8Title.c_str(), desktop.x, desktop.y,
                                        std::max(desktop.w, 1), std::max(desktop.h, 1),
                                        flags | extra));
@@ -455,6 +448,7 @@ bool SdlBackend::openSoundDevice() {
 }  // namespace
 
 void selectSdlBackend() {
+    os::enterGameFolder();
     setBackend(std::make_unique<SdlBackend>());
 }
 

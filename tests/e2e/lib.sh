@@ -5,6 +5,10 @@
 # A test sources this file with the game folder and the source folder as $1 and $2, calls
 # e2e_start_x and e2e_start_game, then drives the game. Every wait is bounded; the X server,
 # the game and any helper window are ended when the test ends, however it ends.
+#
+# The same tests play the Windows build under wine: with GORVENDAL_E2E_WINE=1 the game folder is
+# the Windows build's (gorvendal.exe), and the pictures to compare with come from the Linux
+# runner of the game folder GORVENDAL_E2E_REFERENCE_DIR.
 
 set -euo pipefail
 
@@ -24,9 +28,25 @@ for tool in Xvfb xdotool import convert compare xwininfo xmessage timeout; do
         exit 1
     fi
 done
-for program in gorvendal gorvendal-replay; do
-    if [ ! -x "$E2E_GAME_DIR/$program" ]; then
-        echo "FAIL: $E2E_GAME_DIR/$program is not built"
+E2E_WINE=${GORVENDAL_E2E_WINE:-0}
+if [ "$E2E_WINE" = 1 ]; then
+    E2E_REFERENCE_DIR=$(cd "${GORVENDAL_E2E_REFERENCE_DIR:?the Linux game folder}" && pwd)
+    E2E_PROGRAMS=("$E2E_GAME_DIR/gorvendal.exe" "$E2E_REFERENCE_DIR/gorvendal-replay")
+    # SDL's video driver of the Windows build; wine shows its windows on our X server.
+    E2E_VIDEO_DRIVER=windows
+    # Wine takes a few seconds to start.
+    E2E_START_SECONDS=60
+    WINE_GAME_DIR=$E2E_GAME_DIR
+    source "$(dirname "${BASH_SOURCE[0]}")/../windows/wine.sh"
+else
+    E2E_REFERENCE_DIR=$E2E_GAME_DIR
+    E2E_PROGRAMS=("$E2E_GAME_DIR/gorvendal" "$E2E_GAME_DIR/gorvendal-replay")
+    E2E_VIDEO_DRIVER=x11
+    E2E_START_SECONDS=15
+fi
+for program in "${E2E_PROGRAMS[@]}"; do
+    if [ ! -f "$program" ]; then
+        echo "FAIL: $program is not built"
         exit 1
     fi
 done
@@ -119,12 +139,18 @@ e2e_start_x() {
 }
 
 # The game's folder as the game sees it: the programs, pictures and sounds of the build, an empty
-# sauv/, and nothing else.
+# sauv/, and nothing else (but the Linux runner beside the Windows game, for the pictures to
+# compare with).
 e2e_prepare_folder() {
     local folder="$E2E_WORK/game"
     mkdir -p "$folder/sauv"
-    ln -s "$E2E_GAME_DIR/gorvendal" "$E2E_GAME_DIR/gorvendal-replay" "$E2E_GAME_DIR/bitmaps" \
-        "$E2E_GAME_DIR/waves" "$folder/"
+    if [ "$E2E_WINE" = 1 ]; then
+        ln -s "$E2E_GAME_DIR/gorvendal.exe" "$E2E_GAME_DIR/bitmaps" "$E2E_GAME_DIR/waves" \
+            "$E2E_GAME_DIR/fonts" "$E2E_REFERENCE_DIR/gorvendal-replay" "$folder/"
+    else
+        ln -s "$E2E_GAME_DIR/gorvendal" "$E2E_GAME_DIR/gorvendal-replay" "$E2E_GAME_DIR/bitmaps" \
+            "$E2E_GAME_DIR/waves" "$folder/"
+    fi
     echo "$folder"
 }
 
@@ -133,10 +159,15 @@ E2E_AUDIO=""
 E2E_WINDOW=""
 
 # Starts the real game on our X server, its sound going to a file, and waits for its window and
-# its first picture.
+# its first picture. The Windows game is started from another working folder, as a shortcut may
+# start it: it finds its own folder.
 e2e_start_game() {
     E2E_FOLDER=$(e2e_prepare_folder)
-    e2e_start_command "$E2E_FOLDER" ./gorvendal
+    if [ "$E2E_WINE" = 1 ]; then
+        e2e_start_command "$E2E_WORK" wine "$E2E_FOLDER/gorvendal.exe"
+    else
+        e2e_start_command "$E2E_FOLDER" ./gorvendal
+    fi
 }
 
 # e2e_start_command FOLDER COMMAND...: the same for any command that starts the game, run in FOLDER.
@@ -146,12 +177,12 @@ e2e_start_command() {
     E2E_AUDIO="$E2E_WORK/audio.raw"
     (
         cd "$folder"
-        SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_AUDIO" \
+        SDL_VIDEODRIVER=$E2E_VIDEO_DRIVER SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_AUDIO" \
             exec "$@" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
     ) &
     E2E_GAME_PID=$!
-    e2e_wait_until 15 e2e_screen_not_black ||
-        e2e_fail "the game showed no picture within 15 seconds"
+    e2e_wait_until "$E2E_START_SECONDS" e2e_screen_not_black ||
+        e2e_fail "the game showed no picture within $E2E_START_SECONDS seconds"
     e2e_wait_until 5 e2e_find_window || e2e_fail "the game's window is not to be found"
     e2e_pass "the game (pid $E2E_GAME_PID) opened its window $E2E_WINDOW and shows a picture"
 }

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Windows runner against the Linux runner: gorvendal-replay.exe under wine plays each of the
+# project's scripts (tests/scenarios/, tests/replay_scripts/), and the save and load again over
+# an older file of the same name; its output, its dumps and its pictures must be the Linux runner's, byte for byte, and its
+# saved games the same up to their line ends, which are CR LF on Windows (text mode).
+# Usage: replay_test.sh WINDOWS_GAME_DIR LINUX_GAME_DIR SOURCE_DIR
+set -u
+windows_dir=$(cd "$1" && pwd)
+linux_dir=$(cd "$2" && pwd)
+source_dir=$(cd "$3" && pwd)
+WINE_GAME_DIR=$windows_dir
+source "$(dirname "$0")/wine.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+    echo "FAIL [$name]: $*"
+    failed=1
+}
+
+# Both builds generate the same pictures and sounds.
+for folder in bitmaps waves; do
+    name=$folder
+    diff -r "$windows_dir/$folder" "$linux_dir/$folder" >/dev/null ||
+        fail "the Windows build's $folder/ differ from the Linux build's"
+done
+
+# run SYSTEM SCRIPT [OLDER_SAVE]: plays SCRIPT in a fresh folder of its own, $work/NAME/SYSTEM,
+# with that build's pictures, sounds and font, and a sauv/ that is empty or holds OLDER_SAVE as
+# ABCDE.SAV.
+run() {
+    local system=$1 script=$2 dir=$work/$name/$1
+    mkdir -p "$dir/sauv"
+    if [ "$system" = windows ]; then
+        cp -r "$windows_dir/bitmaps" "$windows_dir/waves" "$windows_dir/fonts" \
+            "$windows_dir/gorvendal-replay.exe" "$dir/"
+    else
+        cp -r "$linux_dir/bitmaps" "$linux_dir/waves" "$dir/"
+    fi
+    if [ $# -ge 3 ]; then
+        cp "$3" "$dir/sauv/ABCDE.SAV"
+    fi
+    cp "$script" "$dir/script.txt"
+    local status=0
+    if [ "$system" = windows ]; then
+        (cd "$dir" && timeout 300 wine gorvendal-replay.exe script.txt >out.txt 2>err.txt) ||
+            status=$?
+        rm "$dir/gorvendal-replay.exe"
+    else
+        (cd "$dir" && timeout 300 "$linux_dir/gorvendal-replay" script.txt >out.txt 2>err.txt) ||
+            status=$?
+    fi
+    echo "$status" >"$dir/status"
+    rm -rf "$dir/bitmaps" "$dir/waves" "$dir/fonts" "$dir/script.txt"
+}
+
+compare() {
+    local w=$work/$name/windows l=$work/$name/linux
+    cmp -s "$w/status" "$l/status" ||
+        fail "exit status $(cat "$w/status") on Windows, $(cat "$l/status") on Linux"
+    # Standard output and error are text: CR LF on Windows.
+    local stream
+    for stream in out err; do
+        cmp -s <(tr -d '\r' <"$w/$stream.txt") "$l/$stream.txt" ||
+            fail "standard $stream differs: $(diff <(tr -d '\r' <"$w/$stream.txt") "$l/$stream.txt" | head -5)"
+    done
+    local files
+    files=$(cd "$l" && find . -type f ! -name 'out.txt' ! -name 'err.txt' ! -name status | sort)
+    [ "$files" = "$(cd "$w" && find . -type f ! -name 'out.txt' ! -name 'err.txt' ! -name status | sort)" ] ||
+        fail "not the same files: $(diff <(cd "$l" && find . -type f | sort) <(cd "$w" && find . -type f | sort) | head -5)"
+    local file
+    for file in $files; do
+        case $file in
+            ./sauv/*)
+                # A saved game: every line ends in CR LF on Windows, in LF on Linux.
+                cmp -s <(tr -d '\r' <"$w/$file") "$l/$file" ||
+                    fail "$file differs beyond its line ends"
+                [ "$(grep -c $'\r$' "$w/$file")" -eq "$(grep -c '' "$w/$file")" ] &&
+                    [ "$(tail -c 2 "$w/$file" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+                    fail "$file: not every line of the Windows file ends in CR LF"
+                grep -q $'\r' "$l/$file" && fail "$file: CR in the Linux file"
+                ;;
+            *)
+                cmp -s "$w/$file" "$l/$file" || fail "$file differs"
+                ;;
+        esac
+    done
+    local count
+    count=$(echo "$files" | grep -c .)
+    [ "$failed" -eq 0 ] && echo "ok: $name: the same output and $count files ($(echo $files | tr '\n' ' '))"
+}
+
+for script in "$source_dir"/tests/scenarios/*.txt "$source_dir"/tests/replay_scripts/*.txt; do
+    name=$(basename "$script" .txt)
+    run linux "$script"
+    run windows "$script"
+    compare
+done
+
+# The same save over an older file of the same name, which must be replaced whole.
+name=save_over_older
+printf 'an older save\n' >"$work/older.SAV"
+run linux "$source_dir/tests/scenarios/save_load.txt" "$work/older.SAV"
+run windows "$source_dir/tests/scenarios/save_load.txt" "$work/older.SAV"
+compare
+cmp -s <(tr -d '\r' <"$work/save_over_older/windows/sauv/ABCDE.SAV") \
+    "$work/save_load/linux/sauv/ABCDE.SAV" ||
+    fail "the older save was not replaced by the new one"
+
+exit $failed
