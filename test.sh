@@ -57,7 +57,8 @@ fi
 # the Linux build of the first step.
 echo "test.sh: the Windows build (build-win)"
 status=0
-"$root/scripts/build-windows.sh" >"$log_dir/windows-build.log" 2>&1 || status=$?
+"$root/scripts/build-windows.sh" -DGORVENDAL_WERROR=ON >"$log_dir/windows-build.log" 2>&1 ||
+    status=$?
 if [ "$status" -eq 3 ]; then
     echo "test.sh: mingw-w64 or wine cannot be installed: no Windows build or tests"
 elif [ "$status" -ne 0 ]; then

@@ -12,8 +12,9 @@
 #   4. cross-builds gorvendal.exe and gorvendal-replay.exe (build-win/), lays out the portable
 #      folder build-win/game/ and zips it.
 #
-# Usage: scripts/build-windows.sh [--libraries-only]
+# Usage: scripts/build-windows.sh [--libraries-only | CMAKE_ARGUMENT...]
 #   --libraries-only   stop after step 2 and print the libraries' prefix
+#   CMAKE_ARGUMENT     passed to the game's build (e.g. -DGORVENDAL_WERROR=ON)
 # Prints the zip's path. Exit status 3 when mingw-w64 or wine cannot be installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +24,7 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 libraries_only=0
 if [ "${1:-}" = "--libraries-only" ]; then
     libraries_only=1
+    shift
 fi
 
 log() { echo "build-windows: $*" >&2; }
@@ -134,7 +136,7 @@ if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$build/libraries"
 fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$prefix" -DGORVENDAL_ASSETS_DIR="$host/game" >/dev/null
+    -DCMAKE_PREFIX_PATH="$prefix" -DGORVENDAL_ASSETS_DIR="$host/game" "$@" >/dev/null
 echo "$prefix" >"$build/libraries"
 cmake --build "$build" -j "$jobs"
 

@@ -36,7 +36,7 @@ run() {
         cp -r "$windows_dir/bitmaps" "$windows_dir/waves" "$windows_dir/fonts" \
             "$windows_dir/gorvendal-replay.exe" "$dir/"
     else
-        cp -r "$linux_dir/bitmaps" "$linux_dir/waves" "$dir/"
+        cp -r "$linux_dir/bitmaps" "$linux_dir/waves" "$linux_dir/fonts" "$dir/"
     fi
     if [ $# -ge 3 ]; then
         cp "$3" "$dir/sauv/ABCDE.SAV"

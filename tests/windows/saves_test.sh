@@ -38,6 +38,7 @@ run() {
     else
         ln -sfn "$linux_dir/bitmaps" "$dir/bitmaps"
         ln -sfn "$linux_dir/waves" "$dir/waves"
+        ln -sfn "$linux_dir/fonts" "$dir/fonts"
         (cd "$dir" && timeout 300 "$linux_dir/gorvendal-replay" script.txt >out.txt 2>err.txt) ||
             status=$?
     fi
