@@ -1,0 +1,32 @@
+// How the computer weighs a position: the pieces and their levels, the captures that the side to
+// move can make at once, and those its opponent threatens.
+#pragma once
+
+#include "computer/position.h"
+
+namespace computer {
+
+// What a level of play looks at; the stronger levels see more.
+struct EvaluationWeights {
+    bool lookAtCaptures;  // weigh the captures open to either side
+    int ownGainPercent;   // of the side to move's best capture sequence
+    int threatPercent;    // of the opponent's best capture sequence (what must be parried)
+    int approach;         // per square nearer the closest enemy, for the pieces of either side
+    int gainNodes;        // positions tried when looking for a best capture sequence
+};
+
+// The worth of one piece: a piece, its level and its kills.
+int pieceWorth(const Piece& piece);
+// The worth of a piece that a reinforcement will put down.
+inline constexpr int kReinforcementWorth = 900;
+
+// The most that `side` wins by capturing now (pieces taken, levels gained, reinforcements
+// earned), trying capture sequences in every order up to `nodes` positions.
+int bestCaptureGain(Position& position, int side, int nodes);
+
+// The position for the side to move, in its favour when positive. `hunter`: the side the
+// computer plays, which goes after the other's pieces also when neither side is ahead (-1:
+// neither).
+int evaluate(Position& position, const EvaluationWeights& weights, int hunter = -1);
+
+}  // namespace computer

@@ -1,0 +1,26 @@
+// The three levels of play: what each one looks at and how much work it does.
+#pragma once
+
+#include "computer/evaluation.h"
+
+namespace computer {
+
+inline constexpr int kLowestLevel = 1;
+inline constexpr int kHighestLevel = 3;
+
+struct LevelSettings {
+    EvaluationWeights weights;
+    int turnNodes;        // positions inside a turn (after captures and extra steps) looked at
+    int replyCandidates;  // best own turns whose strongest answer is looked for (0: none)
+    int replyNodes;       // positions inside the answering turn looked at
+    int replyPercent;     // how much the answer counts against the turn's own score
+    int noise;            // the largest random change to a turn's or a square's score
+    int neighbourBonus;   // placing: per own piece around the square (up to three)
+    int edgeBonus;        // placing: a square on the board's edge
+    int workPerFrame;     // positions weighed between two frames
+};
+
+// Level 1, 2 or 3 (anything else is taken as the nearest of them).
+const LevelSettings& levelSettings(int level);
+
+}  // namespace computer

@@ -1,0 +1,127 @@
+// The arena: whole games through the game's frames, every click of the computer one that a rule
+// acts on, and its recordings replaying to the same end.
+#include "arena/arena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "board_compare.h"
+#include "platform/headless.h"
+#include "replay/runner.h"
+#include "replay/script.h"
+#include "shell/app.h"
+#include "test_support.h"
+
+namespace {
+
+using arena::GameResult;
+using arena::Options;
+using arena::PlayerSpec;
+
+class Arena : public HeadlessGame {};
+
+Options pairing(const char* white, const char* black, int turnLimit) {
+    Options options;
+    EXPECT_TRUE(arena::parsePlayerSpec(white, options.white));
+    EXPECT_TRUE(arena::parsePlayerSpec(black, options.black));
+    options.turnLimit = turnLimit;
+    options.swap = true;
+    return options;
+}
+
+// A few short games at every level, both colours: each press of the computer places, selects,
+// steps or captures, and each game ends or is counted unfinished at the turn limit.
+TEST_F(Arena, EveryClickOfTheComputerActsAtEveryLevel) {
+    const char* const opponents[] = {"random", "greedy"};
+    const char* const computers[] = {"computer:1", "computer:2", "computer:3"};
+    int index = 0;
+    for (const char* computer : computers) {
+        for (const char* opponent : opponents) {
+            const Options options = pairing(computer, opponent, 16);
+            arena::Summary summary;
+            const GameResult result = arena::playGame(options, index++, summary);
+            EXPECT_EQ(result.idleClicks, 0) << computer << " against " << opponent;
+            EXPECT_TRUE(result.winner >= 0 || result.why == "turn limit")
+                << computer << " against " << opponent << ": " << result.why;
+            EXPECT_GT(result.turns, 0);
+            EXPECT_FALSE(summary.turnFrameMicros.empty());
+        }
+    }
+}
+
+// A whole game to the result picture; its recording, played by the runner in a fresh run,
+// reaches the same frame with the same sounds, board and state.
+TEST_F(Arena, AGameToTheResultPictureReplaysFromItsRecording) {
+    Options options = pairing("computer:3", "random", arena::kTurnLimit);
+    options.recordDir = (workDir / "games").string();
+    options.seed = 3;
+    arena::Summary summary;
+    const GameResult result = arena::playGame(options, 0, summary);
+    ASSERT_TRUE(result.finalState.gameOver) << result.why << " after " << result.turns << " turns";
+    EXPECT_EQ(result.winner, 0);
+    EXPECT_EQ(result.idleClicks, 0);
+
+    std::ifstream file(workDir / "games" / "game-0001.txt");
+    ASSERT_TRUE(file.good());
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str().rfind("# gorvendal-arena game 1: white computer:3, black random", 0), 0u);
+    std::vector<replay::Command> commands;
+    replay::ScriptError error;
+    ASSERT_TRUE(replay::parseScript(text.str(), commands, error)) << error.message;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(replay::runScript(commands, out, err), 0);
+    std::fclose(out);
+    std::fclose(err);
+
+    EXPECT_EQ(plat::headless::frameNumber(), result.frames);
+    std::vector<std::pair<int, int>> sounds;
+    for (const auto& [id, frame] : this->sounds()) {
+        sounds.emplace_back(frame, id);
+    }
+    EXPECT_EQ(sounds, result.sounds);
+    EXPECT_EQ(sounds.back().second, 3);  // the victory
+    EXPECT_EQ(firstDifference(board, result.finalBoard), kNoSquare);
+    const GameState& a = gameState;
+    const GameState& b = result.finalState;
+    EXPECT_EQ(a.gameOver, b.gameOver);
+    EXPECT_EQ(a.onBoard[0], b.onBoard[0]);
+    EXPECT_EQ(a.onBoard[1], b.onBoard[1]);
+    EXPECT_EQ(a.cursorX, b.cursorX);
+    EXPECT_EQ(a.cursorY, b.cursorY);
+    EXPECT_EQ(a.pieceCount, b.pieceCount);
+    EXPECT_EQ(a.currentPlayer, b.currentPlayer);
+    EXPECT_EQ(a.victorySoundPlayed, b.victorySoundPlayed);
+    releaseAll();
+}
+
+TEST_F(Arena, RefusesABadCommandLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--white", "random", "--black", "random"},
+        {"--white", "computer:4", "--black", "random", "--games", "1"},
+        {"--white", "random", "--black", "smart", "--games", "1"},
+        {"--white", "random", "--black", "greedy", "--games", "0"},
+        {"--white", "random", "--black", "greedy", "--games", "2", "--seed", "x"},
+        {"--white", "random", "--black", "greedy", "--games", "2", "--fast"},
+    };
+    for (const auto& arguments : bad) {
+        std::vector<std::string> words = {"gorvendal-arena"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(arena::arenaMain(static_cast<int>(argv.size()), argv.data()), 2);
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The computer at the mouse: its records, played through the game's own frames.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "board/board.h"
+#include "board_compare.h"
+#include "computer/opponent.h"
+#include "shell/app.h"
+#include "test_support.h"
+
+namespace {
+
+using computer::Opponent;
+
+class ComputerHand : public HeadlessGame {
+  protected:
+    void SetUp() override {
+        HeadlessGame::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(start());
+        runFrames(1);  // the first frame: the board cleared, the menu over it
+    }
+
+    // White to move: a white piece next to a black one it can take, two black pieces far away.
+    static void captureOnOffer() {
+        resetGame();
+        gameState.loadScreenActive = 0;  // resetGame leaves it
+        placePiece(5, 5, PLAYER_WHITE, 0);
+        placePiece(6, 5, PLAYER_BLACK, 0);
+        placePiece(19, 0, PLAYER_BLACK, 0);
+        placePiece(19, 14, PLAYER_BLACK, 0);
+        gameState.onBoard[PLAYER_WHITE] = 1;
+        gameState.onBoard[PLAYER_BLACK] = 3;
+        gameState.playPhase = 1;
+        gameState.currentPlayer = PLAYER_WHITE;
+    }
+
+    struct Played {
+        int frames = 0;
+        int presses = 0;
+        int idlePresses = 0;
+        bool paceKept = true;
+        bool heldOneFrame = true;
+        int shortestRest = 1 << 30;
+    };
+
+    // Runs frames with the opponent's records until `done` or `limit` frames, checking the
+    // hand: at most one pixel along each axis per frame, a rest before every press, the button
+    // let go in the next frame, and something done by every press.
+    template <class Done>
+    Played play(Opponent& opponent, int limit, Done done) {
+        Played played;
+        int still = 0;
+        bool pressedLast = false;
+        for (; played.frames < limit && !done(); ++played.frames) {
+            std::vector<plat::MouseRecord> records;
+            opponent.betweenFrames(board, gameState, false, records);
+            bool moved = false;
+            bool pressed = false;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                const plat::MouseRecord& r = records[i];
+                if (r.offset == plat::kMouseOffsetX || r.offset == plat::kMouseOffsetY) {
+                    played.paceKept = played.paceKept && std::abs(r.data) <= 1;
+                    moved = true;
+                } else if (r.offset == plat::kMouseOffsetButton0 && (r.data & 0x80) != 0) {
+                    pressed = true;
+                }
+            }
+            if (pressedLast) {
+                // The first record after a press lets the button go.
+                played.heldOneFrame = played.heldOneFrame && !records.empty() &&
+                                      records[0].offset == plat::kMouseOffsetButton0 &&
+                                      records[0].data == 0;
+            }
+            if (pressed) {
+                ++played.presses;
+                played.shortestRest = std::min(played.shortestRest, still);
+            }
+            still = moved ? 0 : still + 1;
+            for (const plat::MouseRecord& r : records) {
+                plat::headless::addMouseRecord(r.offset, r.data);
+            }
+            const Board before = board;
+            const GameState stateBefore = gameState;
+            runFrames(1);
+            if (pressed && firstDifference(before, board) == kNoSquare &&
+                stateBefore.selectionActive == gameState.selectionActive &&
+                stateBefore.selectedX == gameState.selectedX &&
+                stateBefore.selectedY == gameState.selectedY &&
+                stateBefore.currentPlayer == gameState.currentPlayer) {
+                ++played.idlePresses;
+            }
+            pressedLast = pressed;
+        }
+        return played;
+    }
+};
+
+TEST_F(ComputerHand, PlaysAWholeTurnAtAPaceAPlayerCanFollow) {
+    captureOnOffer();
+    Opponent opponent(PLAYER_WHITE, 2, 1);
+    const Played played =
+        play(opponent, 5000, [] { return gameState.currentPlayer == PLAYER_BLACK; });
+    EXPECT_EQ(gameState.currentPlayer, PLAYER_BLACK) << "the turn did not end";
+    EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 2) << "the free piece was not taken";
+    EXPECT_TRUE(played.paceKept);
+    EXPECT_TRUE(played.heldOneFrame);
+    EXPECT_EQ(played.idlePresses, 0);
+    // Select, capture, select again, step.
+    EXPECT_EQ(played.presses, 4);
+    EXPECT_GE(played.shortestRest, computer::kFollowablePace.restFrames);
+    // The sounds are the game's own: two selections, the capture, the step.
+    std::vector<int> ids;
+    for (const auto& [id, frame] : sounds()) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{0, 2, 0, 1}));
+}
+
+TEST_F(ComputerHand, LetsAHeldButtonGoBeforeAnythingElse) {
+    captureOnOffer();
+    gameState.leftButton = 1;
+    Opponent opponent(PLAYER_WHITE, 2, 1);
+    std::vector<plat::MouseRecord> records;
+    opponent.betweenFrames(board, gameState, false, records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].offset, plat::kMouseOffsetButton0);
+    EXPECT_EQ(records[0].data, 0);
+    EXPECT_TRUE(opponent.takesMouse());
+}
+
+// It has the turn only when the game asks its side, and never under a menu, a screen, the
+// demonstration or the result picture, nor while Escape is about to open the menu.
+TEST_F(ComputerHand, HasTheTurnOnlyWhenItsSideIsAsked) {
+    struct Case {
+        const char* what;
+        void (*setUp)();
+        bool escape;
+        bool turn;
+    };
+    const Case cases[] = {
+        {"its move", [] {}, false, true},
+        {"the other side's move", [] { gameState.currentPlayer = PLAYER_BLACK; }, false, false},
+        {"the menu", [] { gameState.menuVisible = 1; }, false, false},
+        {"Escape down", [] {}, true, false},
+        {"the save screen", [] { gameState.saveScreenActive = 1; }, false, false},
+        {"the load screen", [] { gameState.loadScreenActive = 1; }, false, false},
+        {"the demonstration", [] { gameState.demoMode = 1; }, false, false},
+        {"the result picture",
+         [] {
+             gameState.gameOver = 1;
+             gameState.playPhase = 0;
+         },
+         false, false},
+        {"its placement",
+         [] {
+             gameState.playPhase = 0;
+             gameState.placementPhase = 1;
+         },
+         false, true},
+        {"its reinforcement",
+         [] {
+             gameState.playPhase = 0;
+             gameState.placementPhase = 1;
+             gameState.reinforcementPhase = 1;
+             gameState.currentPlayer = PLAYER_BLACK;
+             gameState.reserve[PLAYER_WHITE] = 1;
+         },
+         false, true},
+        {"the other side's reinforcement",
+         [] {
+             gameState.playPhase = 0;
+             gameState.placementPhase = 1;
+             gameState.reinforcementPhase = 1;
+             gameState.reserve[PLAYER_BLACK] = 1;
+             gameState.reserve[PLAYER_WHITE] = 0;
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        captureOnOffer();
+        c.setUp();
+        Opponent opponent(PLAYER_WHITE, 2, 1);
+        std::vector<plat::MouseRecord> records;
+        for (int i = 0; i < 3; ++i) {
+            opponent.betweenFrames(board, gameState, c.escape, records);
+        }
+        EXPECT_EQ(computer::sideHasTurn(gameState, PLAYER_WHITE) && !c.escape, c.turn) << c.what;
+        EXPECT_EQ(opponent.takesMouse(), c.turn) << c.what;
+        if (!c.turn) {
+            EXPECT_TRUE(records.empty()) << c.what;
+        }
+    }
+}
+
+// The menu opens in the middle of its turn: it stops and lets the player have the mouse; once
+// the menu is closed it goes on and finishes the turn.
+TEST_F(ComputerHand, StopsUnderTheMenuAndGoesOnAfterIt) {
+    captureOnOffer();
+    Opponent opponent(PLAYER_WHITE, 3, 1);
+    play(opponent, 40, [] { return false; });
+    gameState.menuVisible = 1;
+    const Played underMenu = play(opponent, 200, [] { return false; });
+    EXPECT_EQ(underMenu.presses, 0);
+    EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 3);
+    gameState.menuVisible = 0;
+    const Played after =
+        play(opponent, 5000, [] { return gameState.currentPlayer == PLAYER_BLACK; });
+    EXPECT_EQ(gameState.currentPlayer, PLAYER_BLACK);
+    EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 2);
+    EXPECT_EQ(after.idlePresses, 0);
+}
+
+// The same position, level and seed give the same records, in a fresh run each time.
+TEST_F(ComputerHand, SameRecordsForTheSamePositionLevelAndSeed) {
+    std::vector<std::vector<int>> runs;
+    for (int run = 0; run < 2; ++run) {
+        restartProcess();
+        ASSERT_TRUE(start());
+        runFrames(1);
+        captureOnOffer();
+        Opponent opponent(PLAYER_WHITE, 3, 42);
+        std::vector<int> seen;
+        for (int frame = 0; frame < 3000 && gameState.currentPlayer == PLAYER_WHITE; ++frame) {
+            std::vector<plat::MouseRecord> records;
+            opponent.betweenFrames(board, gameState, false, records);
+            for (const plat::MouseRecord& r : records) {
+                seen.push_back(frame * 100 + static_cast<int>(r.offset) * 4 + r.data);
+                plat::headless::addMouseRecord(r.offset, r.data);
+            }
+            runFrames(1);
+        }
+        runs.push_back(seen);
+    }
+    EXPECT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The computer's choices in small positions where the right turn is plain.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "computer/planner.h"
+
+namespace {
+
+using computer::Action;
+using computer::ActionKind;
+using computer::Planner;
+using computer::Position;
+using computer::squareIndex;
+
+void put(Position& position, int x, int y, int side, int kills = 0) {
+    computer::applyPlacement(position, squareIndex(x, y), side);
+    computer::Piece& piece = position.at[squareIndex(x, y)];
+    piece.kills = static_cast<std::int16_t>(kills);
+    computer::applyLevelRule(piece);
+    piece.movesLeft = piece.movesPerTurn;
+}
+
+computer::Plan planFor(const Position& position, int level, std::uint64_t seed = 1) {
+    Planner planner;
+    planner.startTurn(position, level, seed);
+    int frames = 0;
+    while (!planner.think(computer::levelSettings(level).workPerFrame)) {
+        ++frames;
+        EXPECT_LT(frames, 10000) << "the search does not end";
+        if (frames >= 10000) {
+            break;
+        }
+    }
+    return planner.plan();
+}
+
+int capturesIn(const computer::Plan& plan) {
+    int captures = 0;
+    for (const Action& action : plan.actions) {
+        captures += action.kind == ActionKind::Capture ? 1 : 0;
+    }
+    return captures;
+}
+
+// A position with white to move and a few black pieces far away, so that a turn can end.
+Position withFarPieces() {
+    Position position;
+    computer::clearPosition(position);
+    put(position, 19, 0, PLAYER_BLACK);
+    put(position, 19, 14, PLAYER_BLACK);
+    return position;
+}
+
+TEST(ComputerPlanner, EveryLevelTakesAFreePiece) {
+    for (int level = 1; level <= 3; ++level) {
+        Position position = withFarPieces();
+        put(position, 5, 5, PLAYER_WHITE);
+        put(position, 6, 5, PLAYER_BLACK);
+        const computer::Plan plan = planFor(position, level);
+        ASSERT_TRUE(plan.endsTurn);
+        ASSERT_GE(plan.actions.size(), 2u) << "level " << level;
+        EXPECT_EQ(plan.actions[0].kind, ActionKind::Capture) << "level " << level;
+        EXPECT_EQ(plan.actions.back().kind, ActionKind::Step);
+    }
+}
+
+// The second capture is open only once the first has emptied its landing square, so the order
+// matters; two captures also earn a reinforcement.
+TEST(ComputerPlanner, MakesCapturesInTheOrderThatAllowsThemAll) {
+    Position position = withFarPieces();
+    put(position, 5, 5, PLAYER_WHITE);  // jumps (6, 5) to (7, 5)
+    put(position, 6, 5, PLAYER_BLACK);
+    put(position, 5, 7, PLAYER_WHITE);  // jumps (5, 6) to (5, 5) once that is empty
+    put(position, 5, 6, PLAYER_BLACK);
+    for (int level = 2; level <= 3; ++level) {
+        const computer::Plan plan = planFor(position, level);
+        ASSERT_EQ(capturesIn(plan), 2) << "level " << level;
+        EXPECT_EQ(plan.actions[0].from, squareIndex(5, 5));
+        EXPECT_EQ(plan.actions[1].from, squareIndex(5, 7));
+    }
+}
+
+// A level-3 piece has two moves: its extra step brings it next to an enemy it then takes.
+TEST(ComputerPlanner, UsesAnExtraStepToReachACapture) {
+    Position position = withFarPieces();
+    put(position, 5, 5, PLAYER_WHITE, 5);
+    put(position, 7, 5, PLAYER_BLACK);
+    for (int level = 2; level <= 3; ++level) {
+        const computer::Plan plan = planFor(position, level);
+        ASSERT_EQ(capturesIn(plan), 1) << "level " << level;
+        EXPECT_EQ(plan.actions[0].kind, ActionKind::Step);
+        EXPECT_EQ(plan.actions[1].kind, ActionKind::Capture);
+    }
+}
+
+// Stepping next to an enemy with an empty square behind loses the piece; levels 2 and 3 see it.
+TEST(ComputerPlanner, DoesNotLeaveAPieceToBeTaken) {
+    Position position;
+    computer::clearPosition(position);
+    put(position, 0, 0, PLAYER_WHITE);
+    put(position, 1, 0, PLAYER_WHITE);
+    put(position, 0, 1, PLAYER_WHITE);
+    put(position, 10, 7, PLAYER_WHITE);
+    for (int x = 8; x <= 12; x += 2) {
+        put(position, x, 10, PLAYER_BLACK);
+    }
+    for (int level = 2; level <= 3; ++level) {
+        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+            const computer::Plan plan = planFor(position, level, seed);
+            Position after = position;
+            for (const Action& action : plan.actions) {
+                ASSERT_EQ(action.kind, ActionKind::Step);
+                computer::applyStep(after, action.from, action.to);
+            }
+            EXPECT_EQ(computer::bestCaptureGain(after, PLAYER_BLACK, 64), 0)
+                << "level " << level << " seed " << seed;
+        }
+    }
+}
+
+// None of its pieces can step nor capture: there is nothing to click, and it waits (the rules
+// have no pass). A capture always frees the square next to the landing, so a side that can
+// capture can also step.
+TEST(ComputerPlanner, WithNoStepItWaits) {
+    Position position;
+    computer::clearPosition(position);
+    put(position, 0, 0, PLAYER_WHITE);
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 2}}) {
+        put(position, x, y, PLAYER_BLACK);
+    }
+    for (int level = 1; level <= 3; ++level) {
+        const computer::Plan plan = planFor(position, level);
+        EXPECT_FALSE(plan.endsTurn) << "level " << level;
+        EXPECT_TRUE(plan.actions.empty()) << "level " << level;
+    }
+}
+
+TEST(ComputerPlanner, SamePositionLevelAndSeedGiveTheSamePlan) {
+    Position position = withFarPieces();
+    for (int i = 0; i < 8; ++i) {
+        put(position, 3 + i, 6 + (i % 3), i % 2 == 0 ? PLAYER_WHITE : PLAYER_BLACK, i);
+    }
+    for (int level = 1; level <= 3; ++level) {
+        const computer::Plan first = planFor(position, level, 7);
+        const computer::Plan second = planFor(position, level, 7);
+        ASSERT_EQ(first.actions.size(), second.actions.size());
+        for (std::size_t i = 0; i < first.actions.size(); ++i) {
+            EXPECT_EQ(first.actions[i].from, second.actions[i].from);
+            EXPECT_EQ(first.actions[i].to, second.actions[i].to);
+        }
+    }
+}
+
+// A placement goes on an empty square, and not where the piece is taken at once.
+TEST(ComputerPlanner, PlacesOnASafeEmptySquare) {
+    Position position;
+    computer::clearPosition(position);
+    put(position, 5, 5, PLAYER_WHITE);
+    put(position, 6, 6, PLAYER_WHITE);
+    position.side = PLAYER_BLACK;
+    for (int level = 1; level <= 3; ++level) {
+        Planner planner;
+        planner.startPlacement(position, true, level, 3);
+        while (!planner.think(computer::levelSettings(level).workPerFrame)) {
+        }
+        ASSERT_EQ(planner.plan().actions.size(), 1u);
+        const int square = planner.plan().actions[0].to;
+        EXPECT_EQ(position.at[square].owner, computer::kEmpty);
+        if (level >= 2) {
+            Position after = position;
+            computer::applyPlacement(after, square, PLAYER_BLACK);
+            after.side = PLAYER_WHITE;
+            EXPECT_EQ(computer::bestCaptureGain(after, PLAYER_WHITE, 64), 0) << "level " << level;
+        }
+    }
+}
+
+}  // namespace

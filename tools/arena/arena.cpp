@@ -1,0 +1,448 @@
+#include "arena/arena.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "platform/headless.h"
+#include "shell/app.h"
+
+namespace arena {
+
+namespace {
+
+namespace hl = plat::headless;
+
+// The game has ended (its result picture) or will not (the turn limit, a stall).
+struct GameStopped {};
+
+// A turn that lasts longer than this many frames will not end.
+constexpr int kStallFrames = 40000;
+
+// The processor time of this thread, in microseconds: on a machine shared with other work it
+// stays what an idle machine would show, where the clock on the wall does not.
+double threadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The menu's "Nouvelle partie" button, in the middle.
+constexpr int kNewGameX = 400;
+constexpr int kNewGameY = 87;
+
+// What a click may change: the pieces, the selection, the phase and the side to place or move.
+struct Snapshot {
+    Board cells;
+    std::uint8_t selectionActive;
+    std::int32_t selectedX;
+    std::int32_t selectedY;
+    std::uint8_t currentPlayer;
+    std::uint8_t placementPhase;
+    std::uint8_t playPhase;
+    std::int32_t reserve[2];
+
+    static Snapshot take() {
+        Snapshot s;
+        s.cells = ::board;
+        s.selectionActive = gameState.selectionActive;
+        s.selectedX = gameState.selectedX;
+        s.selectedY = gameState.selectedY;
+        s.currentPlayer = gameState.currentPlayer;
+        s.placementPhase = gameState.placementPhase;
+        s.playPhase = gameState.playPhase;
+        s.reserve[0] = gameState.reserve[0];
+        s.reserve[1] = gameState.reserve[1];
+        return s;
+    }
+
+    bool sameAs(const Snapshot& o) const {
+        if (selectionActive != o.selectionActive || selectedX != o.selectedX ||
+            selectedY != o.selectedY || currentPlayer != o.currentPlayer ||
+            placementPhase != o.placementPhase || playPhase != o.playPhase ||
+            reserve[0] != o.reserve[0] || reserve[1] != o.reserve[1]) {
+            return false;
+        }
+        for (int i = 0; i < BOARD_CELLS; ++i) {
+            const Cell& a = cells.cells[i];
+            const Cell& b = o.cells.cells[i];
+            if (a.occupied != b.occupied || (a.occupied != -1 && a.owner != b.owner)) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Turns the records of each frame into script lines.
+class Recorder {
+  public:
+    void frameRecords(const std::vector<plat::MouseRecord>& records) {
+        if (records.empty()) {
+            ++idleFrames_;
+            return;
+        }
+        flushFrames();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const plat::MouseRecord& r = records[i];
+            if (r.offset == plat::kMouseOffsetX) {
+                int dy = 0;
+                if (i + 1 < records.size() && records[i + 1].offset == plat::kMouseOffsetY) {
+                    dy = records[++i].data;
+                }
+                text_ += "move " + std::to_string(r.data) + " " + std::to_string(dy) + "\n";
+            } else if (r.offset == plat::kMouseOffsetY) {
+                text_ += "move 0 " + std::to_string(r.data) + "\n";
+            } else if (r.offset == plat::kMouseOffsetButton0) {
+                text_ += (r.data & 0x80) != 0 ? "press\n" : "release\n";
+            }
+        }
+        idleFrames_ = 1;
+    }
+    void flushFrames() {
+        if (idleFrames_ == 1) {
+            text_ += "frame\n";
+        } else if (idleFrames_ > 1) {
+            text_ += "frame " + std::to_string(idleFrames_) + "\n";
+        }
+        idleFrames_ = 0;
+    }
+    std::string& text() { return text_; }
+
+  private:
+    std::string text_;
+    int idleFrames_ = 0;
+};
+
+class GameDriver {
+  public:
+    GameDriver(Player* white, Player* black, bool whiteIsComputer, bool blackIsComputer,
+               int turnLimit, Summary& summary, GameResult& result, Recorder* recorder)
+        : players_{white, black},
+          turnLimit_(turnLimit),
+          computer_{whiteIsComputer, blackIsComputer},
+          summary_(summary),
+          result_(result),
+          recorder_(recorder) {}
+
+    bool operator()() {
+        const int frame = hl::frameNumber();
+        if (frame > lastFrame_) {
+            lastFrame_ = frame;
+            afterFrame();
+        }
+        std::vector<plat::MouseRecord> records;
+        if (!started_) {
+            startGame(records);
+        } else {
+            for (int side = 0; side < 2; ++side) {
+                const std::size_t before = records.size();
+                const double begin = threadMicros();
+                players_[side]->betweenFrames(board, gameState, records);
+                const double end = threadMicros();
+                if (computer_[side] && (records.size() > before || players_[side]->thoughtLast() ||
+                                        computer::sideHasTurn(gameState, side))) {
+                    const double micros = end - begin;
+                    summary_.turnFrameMicros.push_back(micros);
+                    if (players_[side]->thoughtLast()) {
+                        summary_.searchFrameMicros.push_back(micros);
+                    }
+                }
+                pressedBy_[side] = players_[side]->pressedLast();
+            }
+        }
+        before_ = Snapshot::take();
+        for (const plat::MouseRecord& record : records) {
+            hl::addMouseRecord(record.offset, record.data);
+        }
+        if (recorder_ != nullptr) {
+            recorder_->frameRecords(records);
+        }
+        hl::addFrames(1);
+        return true;
+    }
+
+  private:
+    void startGame(std::vector<plat::MouseRecord>& records) {
+        if (startStage_ == 0) {
+            records.push_back({plat::kMouseOffsetX, kNewGameX - gameState.cursorX});
+            records.push_back({plat::kMouseOffsetY, kNewGameY - gameState.cursorY});
+            records.push_back({plat::kMouseOffsetButton0, 0x80});
+            startStage_ = 1;
+        } else {
+            records.push_back({plat::kMouseOffsetButton0, 0});
+            started_ = true;
+        }
+    }
+
+    void afterFrame() {
+        ++result_.frames;
+        if (started_) {
+            const Snapshot now = Snapshot::take();
+            for (int side = 0; side < 2; ++side) {
+                if (pressedBy_[side] && computer_[side] && now.sameAs(before_)) {
+                    ++result_.idleClicks;
+                }
+                pressedBy_[side] = false;
+            }
+        }
+        if (gameState.gameOver) {
+            const bool whiteLeft = gameState.onBoard[PLAYER_WHITE] > 0;
+            const bool blackLeft = gameState.onBoard[PLAYER_BLACK] > 0;
+            result_.winnerColour = whiteLeft && !blackLeft   ? PLAYER_WHITE
+                                   : blackLeft && !whiteLeft ? PLAYER_BLACK
+                                                             : -1;
+            throw GameStopped{};
+        }
+        if (gameState.playPhase || gameState.reinforcementPhase) {
+            inPlay_ = true;
+        }
+        if (gameState.currentPlayer != lastPlayer_) {
+            result_.turns += inPlay_ ? 1 : 0;
+            lastTurnFrame_ = result_.frames;
+        }
+        lastPlayer_ = gameState.currentPlayer;
+        if (result_.turns >= turnLimit_) {
+            result_.why = "turn limit";
+            throw GameStopped{};
+        }
+        if (result_.frames - lastTurnFrame_ > kStallFrames) {
+            result_.why = "no turn ends";
+            throw GameStopped{};
+        }
+    }
+
+    Player* players_[2];
+    int turnLimit_;
+    bool computer_[2];
+    Summary& summary_;
+    GameResult& result_;
+    Recorder* recorder_;
+    int lastFrame_ = 0;
+    int startStage_ = 0;
+    bool started_ = false;
+    bool inPlay_ = false;
+    std::uint8_t lastPlayer_ = 0;
+    int lastTurnFrame_ = 0;
+    bool pressedBy_[2] = {false, false};
+    Snapshot before_{};
+};
+
+std::uint64_t gameSeed(std::uint64_t seed, int index, int side) {
+    std::uint64_t value = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(index) * 2 +
+                          static_cast<std::uint64_t>(side) + 1;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+}  // namespace
+
+double percentile(std::vector<double> values, double percent) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const double rank = percent / 100.0 * static_cast<double>(values.size() - 1);
+    return values[static_cast<std::size_t>(rank + 0.5)];
+}
+
+GameResult playGame(const Options& options, int index, Summary& summary) {
+    const bool swapped = options.swap && index % 2 == 1;
+    // Player 0 is the --white player, player 1 the --black player.
+    const PlayerSpec& whiteSpec = swapped ? options.black : options.white;
+    const PlayerSpec& blackSpec = swapped ? options.white : options.black;
+    std::unique_ptr<Player> white =
+        makePlayer(whiteSpec, PLAYER_WHITE, gameSeed(options.seed, index, 0));
+    std::unique_ptr<Player> black =
+        makePlayer(blackSpec, PLAYER_BLACK, gameSeed(options.seed, index, 1));
+
+    GameResult result;
+    Recorder recorder;
+    Recorder* recording = options.recordDir.empty() ? nullptr : &recorder;
+    if (recording != nullptr) {
+        recorder.text() = "# gorvendal-arena game " + std::to_string(index + 1) + ": white " +
+                          whiteSpec.name() + ", black " + blackSpec.name() + ", seed " +
+                          std::to_string(options.seed) + "\n";
+    }
+    hl::install();
+    resetToProcessStart();
+    auto driver = std::make_shared<GameDriver>(white.get(), black.get(),
+                                               whiteSpec.kind == PlayerSpec::Kind::Computer,
+                                               blackSpec.kind == PlayerSpec::Kind::Computer,
+                                               options.turnLimit, summary, result, recording);
+    hl::setDriver([driver] { return (*driver)(); });
+    try {
+        gameMain();
+        result.why = "the program ended";
+    } catch (const GameStopped&) {
+    } catch (const hl::ProcessExit&) {
+        result.why = "the program ended";
+    } catch (const hl::RunEnded&) {
+        result.why = "the program ended";
+    }
+    result.finalBoard = board;
+    result.finalState = gameState;
+    for (const hl::SoundEvent& event : hl::soundLog()) {
+        for (int id = 0; id < 4; ++id) {
+            if (soundBuffers[id] != plat::kNoHandle && soundBuffers[id] == event.bufferHandle) {
+                result.sounds.emplace_back(event.frame, id);
+            }
+        }
+    }
+    releaseAll();
+    hl::setDriver(nullptr);
+    if (result.winnerColour >= 0) {
+        result.winner = result.winnerColour == PLAYER_WHITE ? (swapped ? 1 : 0) : (swapped ? 0 : 1);
+    } else if (result.why.empty()) {
+        result.why = "no side left";
+    }
+    if (recording != nullptr) {
+        recorder.flushFrames();
+        char name[32];
+        std::snprintf(name, sizeof name, "game-%04d.txt", index + 1);
+        std::error_code ignored;
+        std::filesystem::create_directories(options.recordDir, ignored);
+        const std::filesystem::path path = std::filesystem::path(options.recordDir) / name;
+        std::FILE* file = std::fopen(path.string().c_str(), "wb");
+        const bool written = file != nullptr &&
+                             std::fwrite(recorder.text().data(), 1, recorder.text().size(), file) ==
+                                 recorder.text().size();
+        if (file == nullptr || std::fclose(file) != 0 || !written) {
+            result.recordFailed = true;
+        }
+    }
+    summary.frames += result.frames;
+    summary.idleClicks += result.idleClicks;
+    if (result.winner >= 0) {
+        ++summary.wins[result.winner];
+    } else {
+        ++summary.unfinished;
+    }
+    return result;
+}
+
+int runArena(const Options& options, std::FILE* out) {
+    if (!options.recordDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.recordDir, error);
+        if (error) {
+            std::fprintf(stderr, "gorvendal-arena: cannot make %s\n", options.recordDir.c_str());
+            return 1;
+        }
+    }
+    Summary summary;
+    const std::string names[2] = {options.white.name(), options.black.name()};
+    for (int index = 0; index < options.games; ++index) {
+        const bool swapped = options.swap && index % 2 == 1;
+        const GameResult result = playGame(options, index, summary);
+        const std::string white = swapped ? names[1] : names[0];
+        const std::string black = swapped ? names[0] : names[1];
+        std::string outcome;
+        if (result.winner >= 0) {
+            outcome = (result.winner == 0 ? "white-player " : "black-player ") +
+                      names[result.winner] + " (" +
+                      (result.winnerColour == PLAYER_WHITE ? "white" : "black") + ")";
+        } else {
+            outcome = "unfinished (" + result.why + ")";
+        }
+        std::fprintf(out, "game %d: white %s, black %s: %s, %d turns, %d frames\n", index + 1,
+                     white.c_str(), black.c_str(), outcome.c_str(), result.turns, result.frames);
+        if (result.recordFailed) {
+            std::fprintf(stderr, "gorvendal-arena: cannot write the recording of game %d in %s\n",
+                         index + 1, options.recordDir.c_str());
+            return 1;
+        }
+        if (result.idleClicks > 0) {
+            std::fprintf(out, "game %d: %d clicks of the computer did nothing\n", index + 1,
+                         result.idleClicks);
+        }
+        std::fflush(out);
+    }
+    std::fprintf(out, "summary: %d games; --white %s won %d, --black %s won %d, unfinished %d\n",
+                 options.games, names[0].c_str(), summary.wins[0], names[1].c_str(),
+                 summary.wins[1], summary.unfinished);
+    std::fprintf(out, "frames: %lld; computer clicks that did nothing: %d\n", summary.frames,
+                 summary.idleClicks);
+    std::fprintf(out,
+                 "thinking per frame with the turn: median %.3f ms, 99th percentile %.3f ms, "
+                 "maximum %.3f ms (%zu frames)\n",
+                 percentile(summary.turnFrameMicros, 50) / 1000,
+                 percentile(summary.turnFrameMicros, 99) / 1000,
+                 percentile(summary.turnFrameMicros, 100) / 1000, summary.turnFrameMicros.size());
+    std::fprintf(out,
+                 "thinking per frame that searched: median %.3f ms, 99th percentile %.3f ms, "
+                 "maximum %.3f ms (%zu frames)\n",
+                 percentile(summary.searchFrameMicros, 50) / 1000,
+                 percentile(summary.searchFrameMicros, 99) / 1000,
+                 percentile(summary.searchFrameMicros, 100) / 1000,
+                 summary.searchFrameMicros.size());
+    return summary.idleClicks == 0 ? 0 : 3;
+}
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: gorvendal-arena --white P --black P --games N [--seed S] [--swap] [--record DIR]\n"
+    "  P: random | greedy | computer:1 | computer:2 | computer:3\n";
+
+bool parseNumber(const char* text, long long low, long long high, long long& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || parsed < low || parsed > high) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
+int arenaMain(int argc, char** argv) {
+    Options options;
+    bool haveWhite = false;
+    bool haveBlack = false;
+    bool haveGames = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long long number = 0;
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--swap") {
+            options.swap = true;
+        } else if (arg == "--white" && hasValue && parsePlayerSpec(argv[i + 1], options.white)) {
+            haveWhite = true;
+            ++i;
+        } else if (arg == "--black" && hasValue && parsePlayerSpec(argv[i + 1], options.black)) {
+            haveBlack = true;
+            ++i;
+        } else if (arg == "--games" && hasValue && parseNumber(argv[i + 1], 1, 1000000, number)) {
+            options.games = static_cast<int>(number);
+            haveGames = true;
+            ++i;
+        } else if (arg == "--seed" && hasValue &&
+                   parseNumber(argv[i + 1], 0, 0x7FFFFFFFFFFFFFFFll, number)) {
+            options.seed = static_cast<std::uint64_t>(number);
+            ++i;
+        } else if (arg == "--record" && hasValue) {
+            options.recordDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "gorvendal-arena: bad argument %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (!haveWhite || !haveBlack || !haveGames) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return runArena(options, stdout);
+}
+
+}  // namespace arena

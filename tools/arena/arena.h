@@ -1,0 +1,65 @@
+// The arena: games between two players, played headless in this process through the game's
+// own frames, every click a mouse record in the mouse device's buffer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "arena/players.h"
+
+namespace arena {
+
+inline constexpr int kTurnLimit = 500;
+
+struct Options {
+    PlayerSpec white;
+    PlayerSpec black;
+    int games = 1;
+    std::uint64_t seed = 1;
+    bool swap = false;
+    std::string recordDir;  // empty: no recordings
+    int turnLimit = kTurnLimit;
+};
+
+struct GameResult {
+    int winner = -1;  // 0: the --white player, 1: the --black player, -1: unfinished
+    int winnerColour = -1;
+    int turns = 0;
+    int frames = 0;
+    int idleClicks = 0;  // presses of the computer in frames where no rule acted
+    std::string why;     // for an unfinished game
+    bool recordFailed = false;
+    // The game as the last frame left it, and the sounds it asked for (frame, SoundId).
+    Board finalBoard{};
+    GameState finalState{};
+    std::vector<std::pair<int, int>> sounds;
+};
+
+struct Summary {
+    int wins[2] = {0, 0};
+    int unfinished = 0;
+    int idleClicks = 0;
+    long long frames = 0;
+    // The computer's time between two frames, in microseconds: every frame it had the turn
+    // (or let its button go), and the frames in which it searched.
+    std::vector<double> turnFrameMicros;
+    std::vector<double> searchFrameMicros;
+};
+
+// Plays game `index` (from 0) in the current working folder, which holds the game's pictures
+// and sounds. With a record folder, writes it there as game-NNNN.txt.
+GameResult playGame(const Options& options, int index, Summary& summary);
+
+// Every game, one line each on `out`, then the summary. Returns the exit status.
+int runArena(const Options& options, std::FILE* out);
+
+// gorvendal-arena's command line.
+int arenaMain(int argc, char** argv);
+
+// The median, a percentile (0..100) and the maximum of some values (0 when there are none).
+double percentile(std::vector<double> values, double percent);
+
+}  // namespace arena
