@@ -11,9 +11,9 @@
 #include <string>
 
 #include "board_compare.h"
+#include "kit/script.h"
 #include "platform/headless.h"
 #include "replay/runner.h"
-#include "replay/script.h"
 #include "shell/app.h"
 #include "test_support.h"
 
@@ -71,9 +71,9 @@ TEST_F(Arena, AGameToTheResultPictureReplaysFromItsRecording) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str().rfind("# gorvendal-arena game 1: white computer:3, black random", 0), 0u);
-    std::vector<replay::Command> commands;
-    replay::ScriptError error;
-    ASSERT_TRUE(replay::parseScript(text.str(), commands, error)) << error.message;
+    std::vector<kit::Command> commands;
+    kit::ScriptError error;
+    ASSERT_TRUE(kit::parseScript(text.str(), commands, error)) << error.message;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     EXPECT_EQ(replay::runScript(commands, out, err), 0);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "kit/fresh_run.h"
+#include "kit/sounds.h"
 #include "platform/headless.h"
 #include "shell/app.h"
 
@@ -269,8 +271,7 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
                           whiteSpec.name() + ", black " + blackSpec.name() + ", seed " +
                           std::to_string(options.seed) + "\n";
     }
-    hl::install();
-    resetToProcessStart();
+    kit::startFreshRun();
     auto driver = std::make_shared<GameDriver>(white.get(), black.get(),
                                                whiteSpec.kind == PlayerSpec::Kind::Computer,
                                                blackSpec.kind == PlayerSpec::Kind::Computer,
@@ -288,10 +289,9 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
     result.finalBoard = board;
     result.finalState = gameState;
     for (const hl::SoundEvent& event : hl::soundLog()) {
-        for (int id = 0; id < 4; ++id) {
-            if (soundBuffers[id] != plat::kNoHandle && soundBuffers[id] == event.bufferHandle) {
-                result.sounds.emplace_back(event.frame, id);
-            }
+        const int id = kit::soundIdOf(event.bufferHandle);
+        if (id >= 0) {
+            result.sounds.emplace_back(event.frame, id);
         }
     }
     releaseAll();
