@@ -10,8 +10,10 @@ game_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 scenarios=$source_dir/tests/scenarios
 replay=$game_dir/gorvendal-replay
-# The runner's documentation ships a checker of the dump's shape; it is used when it is there.
-dump_checker=$source_dir/../shared/tools/check-dump.py
+# The fields of GameState, in the order board.h declares them: every dump's state holds them.
+state_fields=$(sed -n '/^struct GameState {/,/^};/p' "$source_dir/src/board/board.h" |
+    sed -n 's/^ *[a-z:_0-9]* \([A-Za-z]*\)\(\[[0-9]*\]\)\?;.*/\1/p' | tr '\n' ' ')
+state_fields=${state_fields% }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,13 +76,16 @@ expect_cell() {
 }
 
 check_dump_shape() {
-    local file
+    local file faults
+    [ -n "$state_fields" ] || fail "no GameState fields read from board.h"
     for file in "$@"; do
-        [ -f "$file" ] || fail "no dump $file"
+        if [ ! -f "$file" ]; then
+            fail "no dump $file"
+            continue
+        fi
+        faults=$(awk -v fields="$state_fields" -f "$source_dir/tests/dump_shape.awk" "$file")
+        [ -z "$faults" ] || fail "the dump does not have the documented shape: $(head -3 <<<"$faults")"
     done
-    if [ -f "$dump_checker" ] && command -v python3 >/dev/null; then
-        python3 "$dump_checker" "$@" >/dev/null || fail "a dump does not have the documented shape"
-    fi
 }
 
 # The pixel (x, y) of a 24-bit BMP stored bottom-up: "R G B". Arguments: FILE WIDTH HEIGHT X Y.

@@ -32,7 +32,6 @@ TEST_F(WaveImageTest, AFileIsLoadedWholeAndUnchanged) {
     ASSERT_EQ(image.size, file.size());
     ASSERT_NE(image.data, nullptr);
     EXPECT_EQ(std::memcmp(image.data, file.data(), file.size()), 0);
-    EXPECT_EQ(image.fromResource, 0u);
     EXPECT_EQ(plat::liveBlockCount(), 1);
 
     EXPECT_EQ(image.dataSize(), sampleBytes.size());

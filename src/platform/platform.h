@@ -95,32 +95,44 @@ struct SurfaceDesc {
 
 // Takes the display (the DirectDraw object). kNoHandle on failure.
 Handle createDisplay();
-// Exclusive full-screen use of the display by the window.
+// Exclusive full-screen use of the display by the window. False when either handle is not live.
 bool setDisplayCooperativeLevel(Handle display, Handle window);
-// The display mode; the game asks for 800 x 600 x 16.
+// The display mode; the game asks for 800 x 600 x 16. False for any other depth than 16 bits, a
+// size of 0 or less or over 16384, or when the system cannot show pictures of that size.
 bool setDisplayMode(Handle display, int width, int height, int bitsPerPixel);
-// The visible surface with its back buffers (the game asks for one), with a source colour key.
+// The visible surface with its back buffers (the game asks for one), with a source colour key,
+// in the size of the display mode (800 x 600 before one is set). kNoHandle when `display` is not
+// live or no back buffer is asked for.
 Handle createPrimarySurface(Handle display, int backBufferCount, std::uint32_t colourKey);
 // The back buffer attached to a primary surface. It belongs to the primary surface and goes
-// with it when that is released.
+// with it when that is released. kNoHandle when `primary` is not a live primary surface.
 Handle getBackBuffer(Handle primary);
 // An off-screen surface of width x height pixels with a source colour key (a colour value
-// 0x00BBGGRR, converted to the surface's pixel format).
+// 0x00BBGGRR, converted to the surface's pixel format), all pixels 0. kNoHandle for a size of 0
+// or less or over 16384 on a side, or when `display` is not live.
 Handle createSurface(Handle display, int width, int height, std::uint32_t colourKey);
+// Fills `desc` with the surface's size and pixel format. False, leaving `desc` alone, when the
+// handle is not a live surface.
 bool getSurfaceDesc(Handle surface, SurfaceDesc& desc);
 // Copies sourceRect of source into destinationRect of destination, stretching or shrinking
 // (nearest neighbour) when the sizes differ; with sourceKey, pixels equal to the source's
-// colour key are left out. A null rectangle means the whole surface. False when either
-// surface is lost or released, or a rectangle is empty or inverted.
+// colour key are left out. A null rectangle means the whole surface. False, copying nothing,
+// when either surface is lost or released, a rectangle is empty or inverted, or the source
+// rectangle reaches outside its surface (a destination rectangle is clipped to its surface).
 bool blit(Handle destination, const Rect* destinationRect, Handle source, const Rect* sourceRect,
           bool sourceKey);
-// Fills the whole surface with a colour value 0x00BBGGRR.
+// Fills the whole surface with a colour value 0x00BBGGRR. False when the surface is lost or not
+// live.
 bool colourFill(Handle destination, std::uint32_t colour);
 // Shows the back buffer of a primary surface, waiting for the display's retrace or its pace.
+// False when the surfaces are lost, `primary` is not a live primary surface, or the system
+// cannot show the picture.
 bool flip(Handle primary);
 
 // The device context of a surface, for text and picture copies. False when it cannot be had.
 bool getSurfaceDc(Handle surface);
+// Gives back the device context taken with getSurfaceDc. No result: a surface that is not live,
+// or whose context is not held, is left as it is.
 void releaseSurfaceDc(Handle surface);
 // Writes a Windows-1252 text with its top-left corner at (x, y) on a surface whose device
 // context is held, in the default font (lines about 15 pixels high), every character cell
@@ -159,6 +171,8 @@ enum class ReadResult {
 
 // The input object (DirectInput). kNoHandle on failure.
 Handle createInput();
+// The system mouse and keyboard, made from the input object, which owns them (they go when it is
+// released). Not acquired yet. kNoHandle when `input` is not a live input object.
 Handle createMouseDevice(Handle input);
 Handle createKeyboardDevice(Handle input);
 // Exclusive, foreground use of a device by the window.
@@ -167,6 +181,9 @@ bool setDeviceCooperativeLevel(Handle device, Handle window);
 bool setMouseBufferSize(Handle mouse, int records);
 // True when the device is acquired (the result 0 of the platform).
 bool acquireDevice(Handle device);
+// Takes the oldest record waiting in the mouse's buffer into `record` (Record), or says why there
+// is none: Empty; InputLost when the device was taken away (it is no longer acquired); Failed when
+// the handle is not a live mouse or the mouse is not acquired. `record` changes only with Record.
 ReadResult readMouseRecord(Handle mouse, MouseRecord& record);
 // The 256-byte key snapshot, a key down when bit 0x80 of its scan code's byte is set.
 bool readKeyboard(Handle keyboard, std::uint8_t keys[256]);
@@ -189,6 +206,7 @@ inline constexpr std::uint16_t kWaveFormatPcm = 1;
 
 // The default sound device; where the system has none, a silent one. kNoHandle on failure.
 Handle createSoundDevice();
+// Normal (shared) use of the sound device by the window. False when either handle is not live.
 bool setSoundCooperativeLevel(Handle device, Handle window);
 // A static buffer of `bytes` bytes for sound in `format` (8- or 16-bit PCM, 1 or 2 channels).
 // kNoHandle for 0 bytes or a format the device cannot play.
@@ -229,11 +247,14 @@ int liveBlockCount();
 // Files, named as the game names them ("sauv\ABCDE.SAV"): a backslash is a folder separator
 // ---------------------------------------------------------------------------------------------
 
+// Opens a file with the C library's modes ("r", "wb"...). Null when it cannot be opened (missing,
+// not allowed, a folder missing on the way) or a name is null; the caller closes it with fclose.
 std::FILE* openFile(const char* gamePath, const char* mode);
 // Creates a folder; true when it exists afterwards.
 bool makeDirectory(const char* gamePath);
 // Puts `fromPath` in the place of `toPath` in one step, replacing any file there.
 bool replaceFile(const char* fromPath, const char* toPath);
+// Removes a file. False when it cannot (there is none, or it may not be removed).
 bool removeFile(const char* gamePath);
 
 // ---------------------------------------------------------------------------------------------

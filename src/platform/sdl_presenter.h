@@ -27,7 +27,6 @@ class Presenter {
     // tick of its refresh rate.
     void pace();
     void close();
-    bool isOpen() const { return renderer_ != nullptr; }
 
     // The renderer said its targets or its device were reset: what was on the GPU is gone.
     void noteReset() { lost_ = true; }

@@ -41,23 +41,23 @@ int runMessageLoop() {
 }
 
 bool initialise() {
-    // Steps 1 and 2: the window class and the window, covering the screen.
+    // The window, covering the screen.
     mainWindow = plat::createWindow("Gorvendal", windowProcedure);
     if (mainWindow == plat::kNoHandle) {
         return false;
     }
-    // Step 3: show it.
+    // Shown: the program becomes the active application.
     plat::showWindow(mainWindow);
-    // Step 4: the input object.
+    // The input object, from which the mouse and the keyboard are made at the end.
     inputObject = plat::createInput();
     if (inputObject == plat::kNoHandle) {
         return false;
     }
-    // Step 5: the display mode (fatal on failure, with its message).
+    // The display in the game's mode (fatal on failure, with its message).
     if (!setUpDisplayMode()) {
         return false;
     }
-    // Steps 6 to 8: the sound device, its cooperative level and the four sounds (silent).
+    // The sound device, its cooperative level and the four sounds (a failure is silent).
     soundDevice = plat::createSoundDevice();
     if (soundDevice == plat::kNoHandle) {
         return false;
@@ -68,11 +68,12 @@ bool initialise() {
     if (!loadSounds()) {
         return false;
     }
-    // Step 9: the surfaces and their pictures (fatal on failure, with its message).
+    // The screen's surfaces and the sprite sheets with their pictures (fatal on failure, with
+    // its message; a picture that cannot be loaded is not).
     if (!setUpScreenSurfaces() || !setUpSheets()) {
         return false;
     }
-    // Step 10: the mouse and the keyboard.
+    // The mouse and the keyboard.
     setUpInputDevices();
     return true;
 }

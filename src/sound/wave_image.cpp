@@ -61,7 +61,6 @@ WaveImage::~WaveImage() {
 
 bool WaveImage::loadFile(const char* path) {
     release();
-    fromResource = 0;
     std::FILE* file = plat::openFile(path, "rb");
     if (file == nullptr) {
         return false;

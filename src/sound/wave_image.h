@@ -6,9 +6,9 @@
 #include "platform/platform.h"
 
 class WaveImage {
-public:
+  public:
     WaveImage() = default;
-    virtual ~WaveImage();
+    ~WaveImage();
     WaveImage(const WaveImage&) = delete;
     WaveImage& operator=(const WaveImage&) = delete;
 
@@ -20,5 +20,4 @@ public:
 
     std::uint8_t* data = nullptr;
     std::uint32_t size = 0;
-    std::uint32_t fromResource = 0;
 };
