@@ -7,7 +7,7 @@
 #
 # What it needs and does, on Debian 12:
 # - emscripten from Debian (installed when missing);
-# - SDL2, FreeType and SDL2_ttf compiled to WebAssembly from Debian's own source packages
+# - SDL2, FreeType, HarfBuzz and SDL2_ttf compiled to WebAssembly from Debian's own source packages
 #   (scripts/fetch-sources.sh), static, cached outside the tree in
 #   ${XDG_CACHE_HOME:-~/.cache}/gorvendal/web/, one folder per library version and compiler
 #   version, so that only the first build pays for them (emscripten's own SDL2 port would
@@ -73,15 +73,31 @@ mkdir -p "$cache"
 exec 8>"$cache/.lock"
 flock 8
 
-mapfile -t sources < <("$root/scripts/fetch-sources.sh" libsdl2 freetype libsdl2-ttf)
+mapfile -t sources < <("$root/scripts/fetch-sources.sh" libsdl2 freetype harfbuzz libsdl2-ttf)
+if [ ${#sources[@]} -ne 4 ]; then
+    log "the libraries' sources could not be fetched"
+    exit 1
+fi
 sdl_source=${sources[0]}
 freetype_source=${sources[1]}
-ttf_source=${sources[2]}
-# The folder of each library is named for its source package's version.
+harfbuzz_source=${sources[2]}
+ttf_source=${sources[3]}
+# The folder of each library is named for its source package's version (and those it is built
+# with).
 version_of() { basename "$(dirname "$1")" | sed 's/^[^_]*_//'; }
 sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")
 freetype_prefix=$cache/freetype-$(version_of "$freetype_source")
-ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-freetype-$(version_of "$freetype_source")
+harfbuzz_prefix=$cache/harfbuzz-$(version_of "$harfbuzz_source")-freetype-$(version_of "$freetype_source")
+ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-${harfbuzz_prefix#"$cache/"}
+freetype_options=(
+    -DFREETYPE_LIBRARY="$freetype_prefix/lib/libfreetype.a"
+    -DFREETYPE_INCLUDE_DIRS="$freetype_prefix/include/freetype2"
+)
+harfbuzz_options=(
+    -Dharfbuzz_LIBRARY="$harfbuzz_prefix/lib/libharfbuzz.a"
+    -Dharfbuzz_INCLUDE_PATH="$harfbuzz_prefix/include/harfbuzz"
+    -Dharfbuzz_DIR="$harfbuzz_prefix/lib/cmake/harfbuzz"
+)
 
 # Builds one library with emcmake into PREFIX (skipped when PREFIX is complete).
 build_library() {
@@ -111,12 +127,13 @@ build_library FreeType "$freetype_source" "$freetype_prefix" \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON
 # Emscripten's toolchain file keeps CMake from looking outside its own system root, so FreeType
-# is named to SDL2_ttf directly.
+# and HarfBuzz are named to those that use them. SDL2_ttf lays out its texts with HarfBuzz, as
+# Debian's does: the page's texts are the desktop's, pixel for pixel.
+build_library HarfBuzz "$harfbuzz_source" "$harfbuzz_prefix" \
+    -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF "${freetype_options[@]}"
 build_library SDL2_ttf "$ttf_source" "$ttf_prefix" \
-    -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-    -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \
-    -DFREETYPE_LIBRARY="$freetype_prefix/lib/libfreetype.a" \
-    -DFREETYPE_INCLUDE_DIRS="$freetype_prefix/include/freetype2"
+    -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
+    -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" "${freetype_options[@]}" "${harfbuzz_options[@]}"
 
 log "libraries ready"
 
@@ -150,8 +167,7 @@ emcmake cmake -S "$root" -B "$game_build" -DCMAKE_BUILD_TYPE=Release \
     -DGORVENDAL_TESTS=OFF -DGORVENDAL_BENCH=OFF \
     -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \
     -DSDL2_ttf_DIR="$ttf_prefix/lib/cmake/SDL2_ttf" \
-    -DFREETYPE_LIBRARY="$freetype_prefix/lib/libfreetype.a" \
-    -DFREETYPE_INCLUDE_DIRS="$freetype_prefix/include/freetype2" \
+    "${freetype_options[@]}" "${harfbuzz_options[@]}" \
     -DGORVENDAL_WEB_SITE="$site" -DGORVENDAL_WEB_DATA="$data" -DGORVENDAL_WEB_FONT="$font" \
     >"$game_build.log" 2>&1 || {
     tail -n 30 "$game_build.log" >&2

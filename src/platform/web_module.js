@@ -88,3 +88,12 @@ window.addEventListener('keyup', function (event) {
         event.stopImmediatePropagation();
     }
 }, true);
+
+// The end of the program (Quitter, Escape on the result picture) unwinds the program as an
+// ExitStatus; after a frame's wait it reaches the browser as a promise nobody handles. It is the
+// normal end, not an error: Module.onExit has told the page.
+window.addEventListener('unhandledrejection', function (event) {
+    if (event.reason instanceof ExitStatus) {
+        event.preventDefault();
+    }
+});

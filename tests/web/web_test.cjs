@@ -1,0 +1,582 @@
+// The game's web page in headless Chromium, driven with real mouse and keyboard events, checked
+// against the headless runner (gorvendal-replay) of the Linux build:
+//
+// - the page loads from a server on 127.0.0.1 without an error on its console; the time from
+//   the navigation to the first frame and the bytes transferred, with and without gzip, are
+//   printed (the page must stay within 3 MB with gzip);
+// - after the first frames the canvas shows, pixel for pixel, the runner's picture after the
+//   same frames (the menu);
+// - "Nouvelle partie", the twenty placements and a capture, clicked with the mouse: the canvas
+//   shows the runner's picture after the same input. The mouse records that the page gave the
+//   game must be the ones the list of target points below means; the runner gets exactly those,
+//   before the same frames;
+// - while the page has lost the focus no frame runs, and they come back with it;
+// - a save, a reload of the page, a load: the saved game came back from the browser's storage,
+//   and the loaded board is the board that was saved, cell for cell; the canvas shows the
+//   runner's picture of the same load;
+// - "Quitter" ends the game, and the page says so.
+//
+// Pictures are compared as RGB565, the game's own pixels: the canvas's 8-bit channels and the
+// runner's BMP are both cut to 5, 6 and 5 bits.
+//
+// Usage: node web_test.cjs SITE_DIR GAME_DIR WORK_DIR
+//   SITE_DIR: build-web/; GAME_DIR: a Linux build's game/ (gorvendal-replay, bitmaps/, waves/).
+// Each check prints "web: pass: ..." or "web: FAIL: ..."; the exit status is 1 after a failure.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const [siteDir, gameDir, workDir] = process.argv.slice(2);
+if (!siteDir || !gameDir || !workDir) {
+    console.error('usage: node web_test.cjs SITE_DIR GAME_DIR WORK_DIR');
+    process.exit(2);
+}
+fs.mkdirSync(workDir, {recursive: true});
+
+let failures = 0;
+function pass(what) {
+    console.log(`web: pass: ${what}`);
+}
+function fail(what) {
+    console.log(`web: FAIL: ${what}`);
+    failures++;
+}
+function check(ok, what, why) {
+    if (ok) {
+        pass(what);
+    } else {
+        fail(why ? `${what}: ${why}` : what);
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The servers: the same files, plain and gzip-compressed
+// ---------------------------------------------------------------------------------------------
+const types = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream',
+};
+
+function serve(gzip) {
+    // Compressed once, before the page asks: the time to the first frame is the page's own.
+    const compressed = new Map();
+    if (gzip) {
+        for (const name of fs.readdirSync(siteDir)) {
+            const file = path.join(siteDir, name);
+            if (fs.statSync(file).isFile()) {
+                compressed.set(file, zlib.gzipSync(fs.readFileSync(file), {level: 9}));
+            }
+        }
+    }
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        const file = path.join(path.resolve(siteDir), name === '/' ? 'index.html' : name);
+        if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) ||
+            !fs.statSync(file).isFile()) {
+            response.writeHead(404);
+            response.end();
+            return;
+        }
+        let body = fs.readFileSync(file);
+        const headers = {
+            'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+            'Cache-Control': 'no-store',
+        };
+        if (gzip && compressed.has(file) &&
+            /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+            body = compressed.get(file);
+            headers['Content-Encoding'] = 'gzip';
+        }
+        headers['Content-Length'] = body.length;
+        response.writeHead(200, headers);
+        response.end(body);
+    });
+    return new Promise((resolve) => {
+        server.listen(0, '127.0.0.1', () => resolve(server));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The runner
+// ---------------------------------------------------------------------------------------------
+let runs = 0;
+// Runs a script in a fresh working folder holding the game's pictures and sounds, and `files`
+// ({path: bytes}); returns the folder.
+function runReplay(name, script, files = {}) {
+    const folder = path.join(workDir, `${String(++runs).padStart(2, '0')}-${name}`);
+    fs.rmSync(folder, {recursive: true, force: true});
+    fs.mkdirSync(folder, {recursive: true});
+    for (const data of ['bitmaps', 'waves', 'fonts']) {
+        if (fs.existsSync(path.join(gameDir, data))) {
+            fs.symlinkSync(path.resolve(gameDir, data), path.join(folder, data));
+        }
+    }
+    for (const [file, bytes] of Object.entries(files)) {
+        fs.mkdirSync(path.dirname(path.join(folder, file)), {recursive: true});
+        fs.writeFileSync(path.join(folder, file), bytes);
+    }
+    fs.writeFileSync(path.join(folder, 'script.txt'), script);
+    const result = childProcess.spawnSync(path.resolve(gameDir, 'gorvendal-replay'),
+                                          ['script.txt'], {cwd: folder, encoding: 'utf8'});
+    fs.writeFileSync(path.join(folder, 'stdout.txt'), result.stdout || '');
+    fs.writeFileSync(path.join(folder, 'stderr.txt'), result.stderr || '');
+    if (result.status !== 0) {
+        throw new Error(`gorvendal-replay ${folder}/script.txt ended with ${result.status}: ` +
+                        `${result.stderr}`);
+    }
+    return folder;
+}
+
+// A 24-bit BMP of 800 x 600 as RGB565 values, top row first.
+function readBmp565(file) {
+    const bytes = fs.readFileSync(file);
+    const offset = bytes.readUInt32LE(10);
+    const width = bytes.readInt32LE(18);
+    const height = bytes.readInt32LE(22);
+    if (width !== 800 || Math.abs(height) !== 600 || bytes.readUInt16LE(28) !== 24) {
+        throw new Error(`${file} is not an 800 x 600 24-bit BMP`);
+    }
+    const rowBytes = (width * 3 + 3) & ~3;
+    const out = new Uint16Array(width * 600);
+    for (let y = 0; y < 600; y++) {
+        const row = height > 0 ? 599 - y : y;
+        for (let x = 0; x < width; x++) {
+            const at = offset + row * rowBytes + x * 3;
+            const b = bytes[at];
+            const g = bytes[at + 1];
+            const r = bytes[at + 2];
+            out[y * width + x] = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+        }
+    }
+    return out;
+}
+
+// Writes RGB565 pixels as a PPM picture (for a look after a failure).
+function writePpm(file, pixels) {
+    const header = Buffer.from('P6\n800 600\n255\n');
+    const body = Buffer.alloc(800 * 600 * 3);
+    for (let i = 0; i < pixels.length; i++) {
+        const p = pixels[i];
+        body[i * 3] = ((p >> 11) & 31) << 3;
+        body[i * 3 + 1] = ((p >> 5) & 63) << 2;
+        body[i * 3 + 2] = (p & 31) << 3;
+    }
+    fs.writeFileSync(file, Buffer.concat([header, body]));
+}
+
+function comparePictures(what, canvas, bmpFile) {
+    const expected = readBmp565(bmpFile);
+    let differing = 0;
+    let first = -1;
+    for (let i = 0; i < expected.length; i++) {
+        if (expected[i] !== canvas[i]) {
+            differing++;
+            if (first < 0) {
+                first = i;
+            }
+        }
+    }
+    if (differing === 0) {
+        pass(`${what}: the canvas equals the runner's picture, pixel for pixel`);
+        return true;
+    }
+    const base = bmpFile.replace(/\.bmp$/, '');
+    writePpm(`${base}-canvas.ppm`, canvas);
+    writePpm(`${base}-runner.ppm`, expected);
+    fail(`${what}: ${differing} pixels differ from the runner's, the first at ` +
+         `(${first % 800}, ${Math.floor(first / 800)}): canvas ${canvas[first].toString(16)}, ` +
+         `runner ${expected[first].toString(16)} (pictures in ${base}-*.ppm)`);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page
+// ---------------------------------------------------------------------------------------------
+const kMouseX = 0;
+const kMouseY = 4;
+const kButton0 = 12;
+const kPressed = 0x80;
+
+// Everything a page of the game went through: console errors, mouse records with the frames
+// shown before each, bytes transferred.
+class GamePage {
+    static async open(browser, url) {
+        const page = await browser.newPage();
+        const game = new GamePage(page);
+        await page.setViewport({width: 1280, height: 900});
+        page.on('console', (message) => {
+            if (message.type() === 'error') {
+                game.errors.push(message.text());
+            }
+        });
+        page.on('pageerror', (error) => game.errors.push(`${error.message}`));
+        const cdp = await page.createCDPSession();
+        await cdp.send('Network.enable');
+        cdp.on('Network.loadingFinished', (event) => {
+            game.bytes += event.encodedDataLength;
+        });
+        // The canvas is read back after its frame was shown: keep WebGL's drawing buffer.
+        await page.evaluateOnNewDocument(() => {
+            const getContext = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+                if (typeof type === 'string' && type.startsWith('webgl')) {
+                    attributes = Object.assign({}, attributes, {preserveDrawingBuffer: true});
+                }
+                return getContext.call(this, type, attributes);
+            };
+            window.gorvendalTestRecords = [];
+            // Set when the game's script defines Module: records are kept from the start.
+            let module;
+            Object.defineProperty(window, 'Module', {
+                configurable: true,
+                get: () => module,
+                set: (value) => {
+                    module = value;
+                    module.gorvendalMouseRecord = (offset, data) => {
+                        window.gorvendalTestRecords.push([module.framesShown, offset, data]);
+                    };
+                },
+            });
+        });
+        await game.load(url);
+        return game;
+    }
+
+    constructor(page) {
+        this.page = page;
+        this.errors = [];
+        this.bytes = 0;
+    }
+
+    async load(url) {
+        this.bytes = 0;
+        await this.page.goto(url, {waitUntil: 'load'});
+        await this.waitForFrames(1);
+        // The loads of the page are all done before its first frame.
+        this.firstFrameMs = await this.page.evaluate(() => Module.firstFrameTime);
+        this.canvasBox = await this.page.evaluate(() => {
+            const box = document.getElementById('canvas').getBoundingClientRect();
+            return {left: box.left, top: box.top, width: box.width, height: box.height};
+        });
+    }
+
+    frames() {
+        return this.page.evaluate(() => Module.framesShown);
+    }
+
+    async waitForFrames(count) {
+        await this.page.waitForFunction((n) => window.Module && Module.framesShown >= n,
+                                        {timeout: 30000, polling: 'raf'}, count);
+    }
+
+    async waitFrames(count) {
+        await this.waitForFrames((await this.frames()) + count);
+    }
+
+    // The page's point whose position SDL turns into the picture's pixel (x, y): SDL takes the
+    // whole CSS pixel under the pointer, from the canvas's corner, times 800 / the canvas's CSS
+    // width, cut to a whole number.
+    pagePoint(x, y) {
+        const box = this.canvasBox;
+        const axis = (pixel, start, size, picture) => {
+            const scale = picture / size;
+            let css = Math.ceil(pixel * size / picture);
+            while (Math.trunc(css * scale) < pixel) {
+                css++;
+            }
+            if (Math.trunc(css * scale) !== pixel) {
+                throw new Error(`no CSS pixel shows the picture's pixel ${pixel}`);
+            }
+            // From a whole page pixel at or after the canvas's edge.
+            return Math.ceil(start) + css;
+        };
+        return {x: axis(x, box.left, box.width, 800), y: axis(y, box.top, box.height, 600)};
+    }
+
+    async moveTo(x, y) {
+        const point = this.pagePoint(x, y);
+        await this.page.mouse.move(point.x, point.y);
+        await this.waitFrames(1);
+    }
+
+    // A click held across three frames, then two frames with the button up.
+    async click() {
+        await this.page.mouse.down();
+        await this.waitFrames(3);
+        await this.page.mouse.up();
+        await this.waitFrames(2);
+    }
+
+    async escape() {
+        await this.page.keyboard.down('Escape');
+        await this.waitFrames(2);
+        await this.page.keyboard.up('Escape');
+        await this.waitFrames(2);
+    }
+
+    records() {
+        return this.page.evaluate(() => window.gorvendalTestRecords.slice());
+    }
+
+    // The canvas as RGB565 values, with the number of frames it has shown.
+    async canvas() {
+        const {frames, data} = await this.page.evaluate(() => {
+            const source = document.getElementById('canvas');
+            const copy = document.createElement('canvas');
+            copy.width = 800;
+            copy.height = 600;
+            const context = copy.getContext('2d');
+            context.drawImage(source, 0, 0);
+            const rgba = context.getImageData(0, 0, 800, 600).data;
+            const out = new Uint8Array(800 * 600 * 2);
+            for (let i = 0; i < 800 * 600; i++) {
+                const value = ((rgba[i * 4] >> 3) << 11) | ((rgba[i * 4 + 1] >> 2) << 5) |
+                              (rgba[i * 4 + 2] >> 3);
+                out[i * 2] = value & 255;
+                out[i * 2 + 1] = value >> 8;
+            }
+            let text = '';
+            for (let i = 0; i < out.length; i += 0x8000) {
+                text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
+            }
+            return {frames: Module.framesShown, data: btoa(text)};
+        });
+        const bytes = Buffer.from(data, 'base64');
+        return {frames, pixels: new Uint16Array(bytes.buffer, bytes.byteOffset, 800 * 600)};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input: one list of target points, turned into mouse events for the page and records for the
+// runner
+// ---------------------------------------------------------------------------------------------
+const square = (column, row) => ({x: 40 * column + 20, y: 40 * row + 20});
+const menuButton = (button) => ({x: 400, y: 50 + 75 * (button - 1) + 37});
+const letter = (index) => ({x: 360 + 20 * index, y: 410});
+const okButton = {x: 400, y: 450};
+
+// The records the game must get for a list of clicks on target points, from a cursor at
+// (x, y): a motion of x, then of y (each only when it moves), then the press and the release.
+function expectedRecords(targets, cursor) {
+    const records = [];
+    for (const target of targets) {
+        if (target.x !== cursor.x) {
+            records.push([kMouseX, target.x - cursor.x]);
+        }
+        if (target.y !== cursor.y) {
+            records.push([kMouseY, target.y - cursor.y]);
+        }
+        records.push([kButton0, kPressed], [kButton0, 0]);
+        cursor = target;
+    }
+    return records;
+}
+
+// The runner's script for records as the page gave them: each record before the frame that
+// read it, then the frames up to `frames`.
+function replayScript(logged, frames, ending) {
+    const lines = [];
+    let ran = 0;
+    const runTo = (frame) => {
+        if (frame > ran) {
+            lines.push(`frame ${frame - ran}`);
+            ran = frame;
+        }
+    };
+    for (const [frame, offset, data] of logged) {
+        runTo(frame);
+        if (offset === kMouseX) {
+            lines.push(`move ${data} 0`);
+        } else if (offset === kMouseY) {
+            lines.push(`move 0 ${data}`);
+        } else if (offset === kButton0) {
+            lines.push(data & kPressed ? 'press' : 'release');
+        } else {
+            throw new Error(`unexpected record ${offset} ${data}`);
+        }
+    }
+    runTo(frames);
+    return lines.concat(ending).join('\n') + '\n';
+}
+
+function sameRecords(logged, expected) {
+    if (logged.length !== expected.length) {
+        return `${logged.length} records instead of ${expected.length}`;
+    }
+    for (let i = 0; i < logged.length; i++) {
+        if (logged[i][1] !== expected[i][0] || logged[i][2] !== expected[i][1]) {
+            return `record ${i} is (${logged[i][1]}, ${logged[i][2]}) instead of ` +
+                   `(${expected[i][0]}, ${expected[i][1]})`;
+        }
+    }
+    return null;
+}
+
+async function clickAll(game, targets) {
+    for (const target of targets) {
+        await game.moveTo(target.x, target.y);
+        await game.click();
+    }
+}
+
+function readDump(file) {
+    return JSON.parse(fs.readFileSync(file, 'utf8'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The test
+// ---------------------------------------------------------------------------------------------
+async function main() {
+    const plain = await serve(false);
+    const gzip = await serve(true);
+    const browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
+               '--autoplay-policy=no-user-gesture-required'],
+    });
+    try {
+        await run(browser, `http://127.0.0.1:${plain.address().port}/`,
+                  `http://127.0.0.1:${gzip.address().port}/`);
+    } finally {
+        await browser.close();
+        plain.close();
+        gzip.close();
+    }
+}
+
+async function run(browser, plainUrl, gzipUrl) {
+    // The page as served by a plain static host, then by one that compresses.
+    const plainPage = await GamePage.open(browser, plainUrl);
+    const plainBytes = plainPage.bytes;
+    console.log(`web: first frame ${plainPage.firstFrameMs.toFixed(0)} ms after the navigation, ` +
+                `${plainBytes} bytes transferred without gzip`);
+    await plainPage.page.close();
+    const game = await GamePage.open(browser, gzipUrl);
+    console.log(`web: first frame ${game.firstFrameMs.toFixed(0)} ms after the navigation, ` +
+                `${game.bytes} bytes transferred with gzip`);
+    check(game.bytes <= 3000000, 'at most 3 MB transferred with gzip', `${game.bytes} bytes`);
+
+    // The menu after the first frames.
+    await game.waitForFrames(5);
+    let shown = await game.canvas();
+    let folder = runReplay('menu', replayScript([], shown.frames, ['shot menu.bmp']));
+    comparePictures(`the menu after ${shown.frames} frames`, shown.pixels,
+                    path.join(folder, 'menu.bmp'));
+
+    // "Nouvelle partie" (white's first piece goes where the cursor is, as the button is still
+    // held), the other nineteen placements, then white's piece on (3,5) jumps over black's on
+    // (3,4) to (3,3).
+    const blackColumns = [0, 1, 2, 3, 4, 5, 13, 14, 15, 16];
+    const targets = [menuButton(1)];
+    for (let i = 0; i < 10; i++) {
+        targets.push(square(blackColumns[i], 4));
+        if (i < 9) {
+            targets.push(i === 8 ? square(3, 5) : square(blackColumns[i], 10));
+        }
+    }
+    targets.push(square(3, 5), square(3, 3));
+    await clickAll(game, targets);
+    shown = await game.canvas();
+    const logged = await game.records();
+    const mismatch = sameRecords(logged, expectedRecords(targets, {x: 390, y: 290}));
+    check(mismatch === null, 'the pointer\'s positions became exactly the records of the targets',
+          mismatch);
+    const playScript = replayScript(logged, shown.frames, ['shot capture.bmp', 'dump board.json']);
+    folder = runReplay('capture', playScript);
+    comparePictures(`a new game, twenty placements and a capture (${shown.frames} frames)`,
+                    shown.pixels, path.join(folder, 'capture.bmp'));
+    const savedBoard = readDump(path.join(folder, 'board.json'));
+    const captures = fs.readFileSync(path.join(folder, 'stdout.txt'), 'utf8');
+    check(/ attack$/m.test(captures) && savedBoard.cells[3 * 15 + 4].occupied === -1,
+          'the runner saw the same capture', captures);
+
+    // Activation: no frame while the page has lost the focus.
+    await game.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    const before = await game.frames();
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    const during = await game.frames();
+    await game.page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await game.waitFrames(3);
+    check(during <= before + 1, 'no frame runs while the page has lost the focus',
+          `${during - before} frames ran`);
+    pass('the frames come back with the focus');
+
+    // Escape, "Sauvegarder", the name ABCDE, then a letter: the game is written and stored.
+    await game.escape();
+    const name = [];
+    for (let i = 0; i < 5; i++) {
+        name.push(letter(i), okButton);
+    }
+    await clickAll(game, [menuButton(3), ...name, letter(0)]);
+    await game.page.waitForFunction(() => Module.gorvendalFilesStored > 0, {timeout: 10000});
+    const saved = await game.page.evaluate(
+        () => Array.from(Module.FS.readFile('/gorvendal/sauv/ABCDE.SAV')));
+
+    // A reload: the saved game comes back from the browser's storage.
+    await game.load(gzipUrl);
+    const kept = await game.page.evaluate(() => {
+        try {
+            return Array.from(Module.FS.readFile('/gorvendal/sauv/ABCDE.SAV'));
+        } catch (error) {
+            return null;
+        }
+    });
+    check(kept !== null && Buffer.from(kept).equals(Buffer.from(saved)),
+          'the saved game is still there after a reload of the page',
+          kept === null ? 'no sauv/ABCDE.SAV' : 'its bytes changed');
+
+    // "Charger", the name, a letter, then "Reprendre": the board as it was saved.
+    const loadTargets = [menuButton(4), ...name, letter(0), menuButton(7)];
+    await clickAll(game, loadTargets);
+    shown = await game.canvas();
+    const loadLogged = await game.records();
+    const loadMismatch =
+        sameRecords(loadLogged, expectedRecords(loadTargets, {x: 390, y: 290}));
+    check(loadMismatch === null, 'the load\'s records are those of its targets', loadMismatch);
+    const loadScript =
+        replayScript(loadLogged, shown.frames, ['shot load.bmp', 'dump board.json']);
+    folder = runReplay('load', loadScript, {'sauv/ABCDE.SAV': Buffer.from(kept || [])});
+    comparePictures(`the saved game loaded after a reload (${shown.frames} frames)`, shown.pixels,
+                    path.join(folder, 'load.bmp'));
+    const loadedBoard = readDump(path.join(folder, 'board.json'));
+    const sameCells = JSON.stringify(loadedBoard.cells) === JSON.stringify(savedBoard.cells);
+    check(sameCells && loadedBoard.cells.some((cell) => cell.occupied !== -1),
+          'the loaded board is the saved one, cell for cell');
+
+    // Escape, "Quitter": the game ends and the page says so.
+    await game.escape();
+    await game.moveTo(menuButton(6).x, menuButton(6).y);
+    await game.page.mouse.down();
+    await game.page.waitForFunction(
+        () => getComputedStyle(document.getElementById('ended')).display !== 'none',
+        {timeout: 10000});
+    await game.page.mouse.up();
+    const ended = await game.page.evaluate(() => document.getElementById('ended').innerText);
+    const framesAtEnd = await game.frames();
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    check(/termin/.test(ended) && /Recommencer/.test(ended) &&
+              (await game.frames()) === framesAtEnd,
+          '"Quitter" ends the game; the page says so and offers to start again', ended);
+
+    const errors = plainPage.errors.concat(game.errors);
+    check(errors.length === 0, 'no error on the page\'s console', errors.join(' | '));
+}
+
+main().then(
+    () => {
+        console.log(`web: ${failures === 0 ? 'all checks passed' : `${failures} failed`}`);
+        process.exit(failures === 0 ? 0 : 1);
+    },
+    (error) => {
+        fail(`the test stopped: ${error && error.stack ? error.stack : error}`);
+        process.exit(1);
+    });
