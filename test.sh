@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test: the normal build (build/),
-# then the sanitizer build (build-asan/: AddressSanitizer with leak detection and
-# UndefinedBehaviorSanitizer, the soak of 100,000 frames among its tests), then the Windows build
-# (build-win/) with its tests under wine, then a short run of every fuzzer (fuzz/run.sh, when
-# clang is installed). The last line sums them up.
+# then the web page in headless Chromium (build-web/, tests/web/run.sh), then the sanitizer
+# build (build-asan/: AddressSanitizer with leak detection and UndefinedBehaviorSanitizer, the
+# soak of 100,000 frames among its tests), then the Windows build (build-win/) with its tests
+# under wine, then a short run of every fuzzer (fuzz/run.sh, when clang is installed). The last
+# line sums them up.
 set -uo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -35,6 +36,20 @@ else
     echo "test.sh: the build failed" >&2
     failed=$((failed + 1))
 fi
+
+# The game in a web page, in headless Chromium, against the runner of the normal build
+# (tests/web/run.sh); skipped with a line of its own where emscripten or Chromium cannot be
+# installed.
+echo "test.sh: the web page in headless Chromium (build-web)"
+"$root/tests/web/run.sh" | tee "$log_dir/web.log"
+web_status=${PIPESTATUS[0]}
+web_passed=$(grep -c '^web: pass:' "$log_dir/web.log")
+web_failed=$(grep -c '^web: FAIL:' "$log_dir/web.log")
+if [ "$web_status" -ne 0 ] && [ "$web_failed" -eq 0 ]; then
+    web_failed=1  # the test ended before saying why
+fi
+passed=$((passed + web_passed))
+failed=$((failed + web_failed))
 
 # The same tests under the sanitizers, but the real-window tests and the checks of the
 # generated files and of the installation, which test no code of the game's own.
