@@ -163,7 +163,7 @@ int evaluate(Position& position, const EvaluationWeights& weights, int hunter) {
         }
     }
     if (weights.approach != 0) {
-        // The side with more pieces goes after the other's, two hunters for each of them, so
+        // The side with more pieces goes after the other's, a few hunters for each of them, so
         // that the others do not crowd the squares a capture lands on; so does the hunter when
         // neither side is ahead. The side with fewer has nothing to gain by coming closer (and
         // since the distance between two pieces is the same both ways, a pull on both sides
@@ -177,19 +177,24 @@ int evaluate(Position& position, const EvaluationWeights& weights, int hunter) {
             int pull = 0;
             for (int e = 0; e < spotCount[side ^ 1]; ++e) {
                 const Spot& prey = spots[side ^ 1][e];
-                int nearest = 12;
-                int second = 12;
+                // The distances of the nearest hunters, smallest first.
+                int nearest[8];
+                const int hunters = std::clamp(weights.hunters, 1, 8);
+                for (int h = 0; h < hunters; ++h) {
+                    nearest[h] = 12;
+                }
                 for (int i = 0; i < spotCount[side]; ++i) {
-                    const int distance = std::max(std::abs(spots[side][i].x - prey.x),
-                                                  std::abs(spots[side][i].y - prey.y));
-                    if (distance < nearest) {
-                        second = nearest;
-                        nearest = distance;
-                    } else if (distance < second) {
-                        second = distance;
+                    int distance = std::max(std::abs(spots[side][i].x - prey.x),
+                                            std::abs(spots[side][i].y - prey.y));
+                    for (int h = 0; h < hunters; ++h) {
+                        if (distance < nearest[h]) {
+                            std::swap(distance, nearest[h]);
+                        }
                     }
                 }
-                pull += nearest + second;
+                for (int h = 0; h < hunters; ++h) {
+                    pull += nearest[h];
+                }
             }
             pull *= drive * weights.approach;
             score += side == mover ? -pull : pull;

@@ -11,7 +11,8 @@ struct EvaluationWeights {
     bool lookAtCaptures;  // weigh the captures open to either side
     int ownGainPercent;   // of the side to move's best capture sequence
     int threatPercent;    // of the opponent's best capture sequence (what must be parried)
-    int approach;         // per square nearer the closest enemy, for the pieces of either side
+    int approach;         // per square between an enemy piece and each of its nearest hunters
+    int hunters;          // pieces that go after each enemy piece
     int gainNodes;        // positions tried when looking for a best capture sequence
 };
 

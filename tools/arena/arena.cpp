@@ -25,12 +25,10 @@ struct GameStopped {};
 // A turn that lasts longer than this many frames will not end.
 constexpr int kStallFrames = 40000;
 
-// The processor time of this thread, in microseconds: on a machine shared with other work it
-// stays what an idle machine would show, where the clock on the wall does not.
+// The processor time of the process (one thread), in microseconds: on a machine shared with
+// other work it stays what an idle machine would show, where the clock on the wall does not.
 double threadMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    return static_cast<double>(std::clock()) * 1e6 / CLOCKS_PER_SEC;
 }
 
 // The menu's "Nouvelle partie" button, in the middle.
