@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board_compare.h"
 #include "computer/opponent.h"
+#include "computer/session.h"
 #include "shell/app.h"
 #include "test_support.h"
 
@@ -213,6 +214,29 @@ TEST_F(ComputerHand, StopsUnderTheMenuAndGoesOnAfterIt) {
     EXPECT_EQ(gameState.currentPlayer, PLAYER_BLACK);
     EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 2);
     EXPECT_EQ(after.idlePresses, 0);
+}
+
+// Installed in a run, it puts its records down after each flip, and the player's records are
+// set aside while it has the turn; with level 0 they pass again.
+TEST_F(ComputerHand, InARunThePlayersRecordsAreSetAsideOnItsTurn) {
+    captureOnOffer();
+    computer::playSide(PLAYER_WHITE, 2);
+    runFrames(2);
+    const int x = gameState.cursorX;
+    const int y0 = gameState.cursorY;
+    moveMouse(40, 40);  // the player's hand, while the computer has the turn
+    runFrames(1);
+    EXPECT_LE(std::abs(gameState.cursorX - x), 1) << "only the computer's glide moves it";
+    EXPECT_LE(std::abs(gameState.cursorY - y0), 1) << "only the computer's glide moves it";
+    runFrames(3000);
+    EXPECT_EQ(gameState.currentPlayer, PLAYER_BLACK);
+    EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 2);
+    // Black's turn: the player's records pass.
+    const int y = gameState.cursorY;
+    moveMouse(0, y > 300 ? -40 : 40);
+    runFrames(1);
+    EXPECT_EQ(std::abs(gameState.cursorY - y), 40);
+    computer::playSide(PLAYER_WHITE, 0);
 }
 
 // The same position, level and seed give the same records, in a fresh run each time.

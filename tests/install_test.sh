@@ -32,7 +32,8 @@ e2e_pass "program, launcher, 7 pictures, 4 sounds, desktop entry and icon in pla
 
 desktop="$prefix/share/applications/gorvendal.desktop"
 for line in "[Desktop Entry]" "Type=Application" "Name=Gorvendal" "Exec=gorvendal" \
-    "Icon=gorvendal" "Terminal=false"; do
+    "Icon=gorvendal" "Terminal=false" "Actions=computer;" "[Desktop Action computer]" \
+    "Name=Jouer contre l'ordinateur" "Exec=gorvendal --computer black"; do
     grep -qxF "$line" "$desktop" || e2e_fail "the desktop entry lacks the line $line"
 done
 if command -v desktop-file-validate >/dev/null 2>&1; then
@@ -40,7 +41,7 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
 fi
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/gorvendal.svg" ||
     e2e_fail "the icon is not an SVG picture"
-e2e_pass "the desktop entry starts gorvendal with the gorvendal icon"
+e2e_pass "the desktop entry starts gorvendal with the gorvendal icon, and against the computer"
 
 # The data folder: XDG_DATA_HOME when it is set. Without a display the game ends at once, after
 # the launcher has made the folder.
@@ -53,6 +54,16 @@ code=0
 [ "$code" -eq 0 ] || e2e_fail "the launcher without a display ended with exit code $code"
 [ -d "$home/xdg/gorvendal/sauv" ] || e2e_fail "no sauv/ in \$XDG_DATA_HOME/gorvendal"
 e2e_pass "XDG_DATA_HOME set: the data folder is \$XDG_DATA_HOME/gorvendal, with sauv/"
+
+# The launcher hands its arguments to the game: --help answers, an unknown option is refused.
+(cd / && HOME="$home" XDG_DATA_HOME="$home/xdg" "$prefix/bin/gorvendal" --help \
+    >"$E2E_WORK/help.out" 2>&1) || e2e_fail "gorvendal --help through the launcher failed"
+grep -q -- "--computer" "$E2E_WORK/help.out" || e2e_fail "--help does not name --computer"
+code=0
+(cd / && HOME="$home" XDG_DATA_HOME="$home/xdg" "$prefix/bin/gorvendal" --bogus \
+    >/dev/null 2>&1) || code=$?
+[ "$code" -eq 2 ] || e2e_fail "an unknown option through the launcher ended with $code, not 2"
+e2e_pass "the launcher hands its arguments to the game (--help, an unknown option refused)"
 
 # Installed for the player alone (prefix ~/.local), the data folder is the installed share folder:
 # the game runs among the installed pictures and sounds, which stay as they are.

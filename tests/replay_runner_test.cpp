@@ -172,3 +172,24 @@ TEST_F(ReplayRunner, AnUnwritableDumpStopsTheRunWithItsLine) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "error 2: cannot write no-such-folder/s.json\n");
 }
+
+// The runner's computer command: from the next frame on, the computer places black's pieces
+// through the mouse while the script places white's.
+TEST_F(ReplayRunner, TheComputerCommandPlaysASide) {
+    const RunOutput result =
+        run("frame\n"
+            "move 10 -203\npress\nframe\nrelease\nframe\n"  // "Nouvelle partie"
+            "computer black 2\n"
+            "move -380 -67\npress\nframe\nrelease\nframe 600\n"  // white on (0, 0)
+            "dump s.json\n"
+            "computer black 0\n"
+            "move 40 0\npress\nframe\nrelease\nframe 600\n"  // white on (1, 0); no answer now
+            "dump t.json\n");
+    EXPECT_EQ(result.status, 0);
+    const std::string first = readFile("s.json");
+    EXPECT_TRUE(contains(first, "\"reserve\": [9, 9],")) << first.substr(0, 600);
+    EXPECT_TRUE(contains(first, "\"currentPlayer\": 0,"));
+    const std::string second = readFile("t.json");
+    EXPECT_TRUE(contains(second, "\"reserve\": [8, 9],"));
+    EXPECT_TRUE(contains(second, "\"currentPlayer\": 1,"));
+}

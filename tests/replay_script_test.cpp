@@ -35,6 +35,18 @@ TEST(ReplayScript, AcceptsEveryCommandWithBlankLinesCommentsAndCarriageReturns) 
     EXPECT_EQ(commands[15].kind, CommandKind::Shot);
 }
 
+TEST(ReplayScript, TheComputerCommandNamesASideAndALevel) {
+    std::vector<Command> commands;
+    ScriptError error;
+    ASSERT_TRUE(parseScript("computer white 3\ncomputer black 0\n", commands, error));
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].kind, CommandKind::Computer);
+    EXPECT_EQ(commands[0].a, 0);
+    EXPECT_EQ(commands[0].b, 3);
+    EXPECT_EQ(commands[1].a, 1);
+    EXPECT_EQ(commands[1].b, 0);
+}
+
 TEST(ReplayScript, NumbersAreSigned32BitIntegers) {
     std::vector<Command> commands;
     ScriptError error;
@@ -68,6 +80,11 @@ TEST(ReplayScript, ReportsTheFirstBadLine) {
         {"dump\n", 1, "missing"},
         {"shot a b\n", 1, "extra"},
         {"# fine\n\nFRAME\n", 3, "unknown command"},
+        {"computer red 2\n", 1, "white or black"},
+        {"computer black 4\n", 1, "0, 1, 2 or 3"},
+        {"computer black -1\n", 1, "0, 1, 2 or 3"},
+        {"computer white\n", 1, "missing"},
+        {"computer white 1 2\n", 1, "extra"},
     };
     for (const Case& c : cases) {
         std::vector<Command> commands;

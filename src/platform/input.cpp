@@ -1,7 +1,10 @@
 // Input: the input object and its two devices, the mouse's buffer of records (filled by the back
 // end, emptied by the game one record at a time) and the keyboard's snapshot.
 #include <deque>
+#include <utility>
+#include <vector>
 
+#include "platform/mouse_hand.h"
 #include "platform/objects.h"
 
 namespace plat {
@@ -40,11 +43,24 @@ namespace detail {
 
 void resetMouseBuffer() {
     mouseBuffer() = MouseBuffer{};
+    setMouseHand(nullptr);
 }
 
 }  // namespace detail
 
-bool pushMouseRecord(std::uint32_t offset, std::int32_t data) {
+namespace {
+
+struct Hand {
+    MouseHand hand;
+    bool playerSetAside = false;
+};
+
+Hand& mouseHand() {
+    static Hand instance;
+    return instance;
+}
+
+bool addRecord(std::uint32_t offset, std::int32_t data) {
     MouseBuffer& buffer = mouseBuffer();
     if (buffer.records.size() >= buffer.capacity) {
         return false;
@@ -52,6 +68,35 @@ bool pushMouseRecord(std::uint32_t offset, std::int32_t data) {
     buffer.records.push_back(MouseRecord{offset, data});
     return true;
 }
+
+}  // namespace
+
+bool pushMouseRecord(std::uint32_t offset, std::int32_t data) {
+    if (mouseHand().playerSetAside) {
+        return false;
+    }
+    return addRecord(offset, data);
+}
+
+void setMouseHand(MouseHand hand) {
+    mouseHand() = Hand{std::move(hand), false};
+}
+
+namespace detail {
+
+void runMouseHand() {
+    Hand& state = mouseHand();
+    if (!state.hand) {
+        return;
+    }
+    std::vector<MouseRecord> records;
+    state.playerSetAside = state.hand(backend().escapeDown(), records);
+    for (const MouseRecord& record : records) {
+        addRecord(record.offset, record.data);
+    }
+}
+
+}  // namespace detail
 
 Handle createInput() {
     if (detail::injected(Op::CreateInput)) {

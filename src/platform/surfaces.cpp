@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/blitter.h"
+#include "platform/mouse_hand.h"
 #include "platform/objects.h"
 
 namespace plat {
@@ -187,7 +188,9 @@ bool colourFill(Handle destination, std::uint32_t colour) {
     return true;
 }
 
-bool flip(Handle primary) {
+namespace {
+
+bool showBackBuffer(Handle primary) {
     if (detail::injected(Op::Flip)) {
         return false;
     }
@@ -200,6 +203,16 @@ bool flip(Handle primary) {
         return false;
     }
     return backend().present(back->pixels.data(), back->width, back->height);
+}
+
+}  // namespace
+
+bool flip(Handle primary) {
+    const bool shown = showBackBuffer(primary);
+    // The frame is over: a second hand on the mouse, when there is one, puts down its records
+    // for the next frame.
+    detail::runMouseHand();
+    return shown;
 }
 
 bool getSurfaceDc(Handle surface) {

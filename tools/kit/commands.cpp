@@ -1,5 +1,6 @@
 #include "kit/commands.h"
 
+#include "computer/session.h"
 #include "kit/dump.h"
 #include "kit/shot.h"
 #include "platform/headless.h"
@@ -56,6 +57,10 @@ bool playCommand(const Command& command) {
             return true;
         case CommandKind::LoseSurfaces:
             hl::loseSurfaces();
+            return false;
+        case CommandKind::Computer:
+            // Its records go into the buffer after each flip, from the next frame on.
+            computer::playSide(command.a, command.b);
             return false;
         case CommandKind::Dump:
             if (!writeStateDump(command.path.c_str(), hl::frameNumber())) {

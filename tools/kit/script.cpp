@@ -169,6 +169,22 @@ bool parseLine(std::string_view line, int number, std::vector<Command>& commands
     if (name == "shot") {
         return pathCommand(CommandKind::Shot);
     }
+    if (name == "computer") {
+        if (!expectArguments(2)) {
+            return false;
+        }
+        if (words[1] != "white" && words[1] != "black") {
+            return fail(error, number, "computer: SIDE must be white or black");
+        }
+        if (words[2].size() != 1 || words[2][0] < '0' || words[2][0] > '3') {
+            return fail(error, number, "computer: LEVEL must be 0, 1, 2 or 3");
+        }
+        command.kind = CommandKind::Computer;
+        command.a = words[1] == "white" ? 0 : 1;
+        command.b = words[2][0] - '0';
+        commands.push_back(command);
+        return true;
+    }
     return fail(error, number, "unknown command '" + std::string(name) + "'");
 }
 

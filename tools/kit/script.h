@@ -24,13 +24,14 @@ enum class CommandKind {
     LoseSurfaces,
     Dump,
     Shot,
+    Computer,
 };
 
 struct Command {
     CommandKind kind = CommandKind::Frame;
     int line = 0;
-    std::int32_t a = 0;  // move DX, frame N
-    std::int32_t b = 0;  // move DY
+    std::int32_t a = 0;  // move DX, frame N, computer SIDE (0 white, 1 black)
+    std::int32_t b = 0;  // move DY, computer LEVEL
     std::string path;    // dump, shot
 };
 

@@ -1,0 +1,46 @@
+#include "shell/command_line.h"
+
+#include "board/board.h"
+
+const char* const kUsage =
+    "Usage: gorvendal [--computer black|white [--level 1|2|3]]\n"
+    "  Without options: the game for two players on one screen.\n"
+    "  --computer SIDE  the computer plays SIDE (black or white; black when only --level is\n"
+    "                   given) and moves the mouse for it\n"
+    "  --level N        how well it plays: 1 (a beginner beats it), 2 (the default), 3\n"
+    "  --help           this text\n";
+
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
+    line = CommandLine{};
+    bool levelGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--help") {
+            line.help = true;
+        } else if (option == "--computer" || option == "--level") {
+            if (!hasValue) {
+                error = "gorvendal: " + option + " needs a value (see --help)";
+                return false;
+            }
+            const std::string value = argv[++i];
+            if (option == "--computer" && (value == "black" || value == "white")) {
+                line.computerSide = value == "black" ? PLAYER_BLACK : PLAYER_WHITE;
+            } else if (option == "--level" && value.size() == 1 && value[0] >= '1' &&
+                       value[0] <= '3') {
+                line.computerLevel = value[0] - '0';
+                levelGiven = true;
+            } else {
+                error = "gorvendal: " + option + " does not take '" + value + "' (see --help)";
+                return false;
+            }
+        } else {
+            error = "gorvendal: unknown option '" + option + "' (see --help)";
+            return false;
+        }
+    }
+    if (levelGiven && line.computerSide < 0) {
+        line.computerSide = PLAYER_BLACK;
+    }
+    return true;
+}

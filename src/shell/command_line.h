@@ -1,0 +1,17 @@
+// The program's command line: without options, the game for two players; with --computer, one
+// side played by the computer.
+#pragma once
+
+#include <string>
+
+struct CommandLine {
+    bool help = false;
+    int computerSide = -1;  // PLAYER_WHITE or PLAYER_BLACK; -1: no computer
+    int computerLevel = 2;
+};
+
+// The usage text of --help.
+extern const char* const kUsage;
+
+// False with one line in `error` for an unknown option or value.
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);

@@ -1,0 +1,63 @@
+// The program's command line: the computer opponent is asked for there, and nothing else.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+
+namespace {
+
+struct Case {
+    std::vector<const char*> arguments;
+    bool accepted;
+    int side;
+    int level;
+    bool help;
+};
+
+TEST(CommandLine, TakesTheComputerAndItsLevelAndRefusesTheRest) {
+    const Case cases[] = {
+        {{}, true, -1, 2, false},
+        {{"--computer", "black"}, true, PLAYER_BLACK, 2, false},
+        {{"--computer", "white", "--level", "3"}, true, PLAYER_WHITE, 3, false},
+        {{"--level", "1", "--computer", "white"}, true, PLAYER_WHITE, 1, false},
+        {{"--level", "1"}, true, PLAYER_BLACK, 1, false},
+        {{"--help"}, true, -1, 2, true},
+        {{"--computer"}, false, 0, 0, false},
+        {{"--computer", "red"}, false, 0, 0, false},
+        {{"--computer", "Black"}, false, 0, 0, false},
+        {{"--level", "0"}, false, 0, 0, false},
+        {{"--level", "4"}, false, 0, 0, false},
+        {{"--level", "22"}, false, 0, 0, false},
+        {{"--level"}, false, 0, 0, false},
+        {{"-h"}, false, 0, 0, false},
+        {{"black"}, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"gorvendal"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string joined;
+        for (const char* word : c.arguments) {
+            joined += std::string(word) + " ";
+        }
+        CommandLine line;
+        std::string error;
+        const bool accepted =
+            parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+        ASSERT_EQ(accepted, c.accepted) << joined;
+        if (!accepted) {
+            // One line, naming the program.
+            EXPECT_EQ(error.rfind("gorvendal: ", 0), 0u) << joined;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << joined;
+            continue;
+        }
+        EXPECT_EQ(line.computerSide, c.side) << joined;
+        EXPECT_EQ(line.computerLevel, c.level) << joined;
+        EXPECT_EQ(line.help, c.help) << joined;
+    }
+}
+
+}  // namespace
