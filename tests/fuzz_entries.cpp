@@ -225,6 +225,9 @@ std::string commandText(const kit::Command& c) {
             return "dump " + c.path;
         case CommandKind::Shot:
             return "shot " + c.path;
+        case CommandKind::Computer:
+            return std::string("computer ") + (c.a == 0 ? "white " : "black ") +
+                   std::to_string(c.b);
     }
     return {};
 }
