@@ -3,8 +3,9 @@
 # then the web page in headless Chromium (build-web/, tests/web/run.sh), then the sanitizer
 # build (build-asan/: AddressSanitizer with leak detection and UndefinedBehaviorSanitizer, the
 # soak of 100,000 frames among its tests), then the Windows build (build-win/) with its tests
-# under wine, then a short run of every fuzzer (fuzz/run.sh, when clang is installed). The last
-# line sums them up.
+# under wine, then a short run of every fuzzer (fuzz/run.sh, when clang is installed), then the
+# Debian package built, installed, played and removed (tests/package/run.sh, where it can be).
+# The last line sums them up.
 set -uo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -107,6 +108,15 @@ if command -v clang++ >/dev/null; then
 else
     echo "test.sh: clang++ is not installed: no fuzzing"
 fi
+
+# The Debian package: built, checked, installed, played, removed (tests/package/run.sh).
+echo "test.sh: the Debian package"
+"$root/tests/package/run.sh"
+case $? in
+    0) passed=$((passed + 1)) ;;
+    77) ;;  # it said why it was skipped
+    *) failed=$((failed + 1)) ;;
+esac
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

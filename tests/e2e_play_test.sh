@@ -10,39 +10,11 @@ source "$(dirname "$0")/e2e/lib.sh"
 e2e_start_x
 e2e_start_game
 
-# The cursor's place, and the runner's script for the same input, kept as the test goes.
-cursorX=390
-cursorY=290
-script=""
-add() {
-    script+="$1"$'\n'
-}
-go_to() {
-    local dx=$(($1 - cursorX))
-    local dy=$(($2 - cursorY))
-    e2e_move "$dx" "$dy"
-    add "move $dx $dy"
-    add "frame"
-    cursorX=$1
-    cursorY=$2
-}
-click() {
-    e2e_click
-    add "press"
-    add "frame 3"
-    add "release"
-    add "frame 2"
-}
-# The centre of square (column, row).
-go_to_square() {
-    go_to $((40 * $1 + 20)) $((40 * $2 + 20))
-}
-
 # The main menu, then the button under the cursor lit: "Nouvelle partie", the first one.
 e2e_reference start ""
 e2e_same_picture "the main menu at start" "$E2E_WORK/start.png" "$E2E_WORK/start.bmp"
-go_to 400 87
-e2e_reference hover "$script"
+e2e_play_go_to 400 87
+e2e_reference hover "$E2E_SCRIPT"
 e2e_same_picture "the cursor on \"Nouvelle partie\"" "$E2E_WORK/hover.png" "$E2E_WORK/hover.bmp"
 convert "$E2E_WORK/start.png" -crop 150x75+325+50 +repage "$E2E_WORK/button-1-unlit.png"
 convert "$E2E_WORK/hover.png" -crop 150x75+325+50 +repage "$E2E_WORK/button-1-lit.png"
@@ -55,8 +27,8 @@ e2e_pass "the button under the cursor lights up ($differing pixels changed)"
 
 # A click on it. The button is still held when the menu has gone, so the placement takes the
 # press in the next frame: white's first piece goes on square (10, 2).
-click
-e2e_reference new-game "$script"
+e2e_play_click
+e2e_reference new-game "$E2E_SCRIPT"
 e2e_same_picture "new game: the menu gone, white's first piece under the cursor" \
     "$E2E_WORK/new-game.png" "$E2E_WORK/new-game.bmp"
 
@@ -64,14 +36,14 @@ e2e_same_picture "new game: the menu gone, white's first piece under the cursor"
 # the menu's column.
 columns=(0 1 2 3 4 5 13 14 15 16)
 for i in 0 1 2 3 4 5 6 7 8 9; do
-    go_to_square "${columns[$i]}" 4
-    click
+    e2e_play_go_to_square "${columns[$i]}" 4
+    e2e_play_click
     if [ "$i" -lt 9 ]; then
-        go_to_square "${columns[$i]}" 10
-        click
+        e2e_play_go_to_square "${columns[$i]}" 10
+        e2e_play_click
     fi
 done
-e2e_reference placed "$script"
+e2e_reference placed "$E2E_SCRIPT"
 e2e_same_picture "twenty pieces placed where the cursor was" \
     "$E2E_WORK/placed.png" "$E2E_WORK/placed.bmp"
 
@@ -83,8 +55,8 @@ loud=$(head -c "$silentBytes" "$E2E_AUDIO" | tr -d '\0' | wc -c)
 e2e_pass "silence through the menu and the placement ($silentBytes bytes of sound output)"
 
 # White selects its piece on square (2, 10): the click sound.
-go_to_square 2 10
-click
+e2e_play_go_to_square 2 10
+e2e_play_click
 sounded() {
     [ "$(tail -c "+$((silentBytes + 1))" "$E2E_AUDIO" | tr -d '\0' | wc -c)" -gt 0 ]
 }
@@ -92,12 +64,8 @@ e2e_wait_until 10 sounded || e2e_fail "selecting a piece played no sound"
 e2e_pass "selecting a piece played the click sound"
 
 # Escape opens the main menu, now with the seventh button ("Reprendre") below "Quitter".
-e2e_key Escape
-add "escape down"
-add "frame 2"
-add "escape up"
-add "frame"
-e2e_reference menu "$script"
+e2e_play_escape
+e2e_reference menu "$E2E_SCRIPT"
 # The selected piece blinks, so only the menu's column is compared.
 e2e_same_picture "Escape: the menu over the game" "$E2E_WORK/menu.png" "$E2E_WORK/menu.bmp" \
     150x525+325+50
@@ -110,7 +78,7 @@ differing=${differing%%.*}
 e2e_pass "the seventh button is shown during a game"
 
 # "Quitter", the sixth button, ends the game at once.
-go_to 400 462
+e2e_play_go_to 400 462
 e2e_click
 e2e_expect_exit 10 "Quitter"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` lays out the program, its pictures and sounds, the
-# launcher, the desktop entry and the icon under a prefix; the launcher, started from anywhere,
-# makes the player's data folder with sauv/ and the pictures and sounds linked in, and runs the
-# game there: it shows the main menu, and "Quitter" ends it with exit code 0.
+# launcher, the runner, the desktop entry, the icon and the manual pages under a prefix; the
+# launcher, started from anywhere, makes the player's data folder with sauv/ and the pictures and
+# sounds linked in, and runs the game there: it shows the main menu, and "Quitter" ends it with
+# exit code 0.
 # Usage: install_test.sh GAME_DIR SOURCE_DIR
 source "$(dirname "$0")/e2e/lib.sh"
 
@@ -16,7 +17,7 @@ e2e_pass "cmake --install into $prefix"
 expect_file() {
     [ -f "$prefix/$1" ] || e2e_fail "$1 is not installed"
 }
-for file in bin/gorvendal libexec/gorvendal/gorvendal; do
+for file in bin/gorvendal bin/gorvendal-replay libexec/gorvendal/gorvendal; do
     expect_file "$file"
     [ -x "$prefix/$file" ] || e2e_fail "$file is not executable"
 done
@@ -28,7 +29,13 @@ for sound in clic depl att win; do
 done
 expect_file share/applications/gorvendal.desktop
 expect_file share/icons/hicolor/scalable/apps/gorvendal.svg
-e2e_pass "program, launcher, 7 pictures, 4 sounds, desktop entry and icon in place"
+expect_file share/man/man6/gorvendal.6
+expect_file share/man/man6/gorvendal-replay.6
+if find "$prefix" -name '*.ttf' | grep -q .; then
+    e2e_fail "a font is installed: the system's is used"
+fi
+e2e_pass "program, launcher, runner, 7 pictures, 4 sounds, desktop entry, icon and manual pages" \
+    "in place, and no font"
 
 desktop="$prefix/share/applications/gorvendal.desktop"
 for line in "[Desktop Entry]" "Type=Application" "Name=Gorvendal" "Exec=gorvendal" \

@@ -219,9 +219,13 @@ e2e_move() {
     sleep 0.1
 }
 
+# How long a click holds the button, in seconds: a test that runs on a busy machine holds it
+# longer, so that the game runs a frame while it is down.
+E2E_CLICK_HOLD=${E2E_CLICK_HOLD:-0.15}
+
 e2e_click() {
     xdotool mousedown 1
-    sleep 0.15
+    sleep "$E2E_CLICK_HOLD"
     xdotool mouseup 1
     sleep 0.15
 }
@@ -231,6 +235,49 @@ e2e_key() {
     sleep 0.15
     xdotool keyup "$1"
     sleep 0.15
+}
+
+# A player's input given to the game and kept, as the runner's commands for the same input, in
+# E2E_SCRIPT, so that e2e_reference can draw what the screen should show. The cursor starts where
+# the game puts it.
+E2E_CURSOR_X=390
+E2E_CURSOR_Y=290
+E2E_SCRIPT=""
+
+e2e_script_add() {
+    E2E_SCRIPT+="$1"$'\n'
+}
+
+# e2e_play_go_to X Y: the cursor to (X, Y).
+e2e_play_go_to() {
+    local dx=$(($1 - E2E_CURSOR_X))
+    local dy=$(($2 - E2E_CURSOR_Y))
+    e2e_move "$dx" "$dy"
+    e2e_script_add "move $dx $dy"
+    e2e_script_add "frame"
+    E2E_CURSOR_X=$1
+    E2E_CURSOR_Y=$2
+}
+
+# e2e_play_go_to_square COLUMN ROW: the cursor to the centre of that square.
+e2e_play_go_to_square() {
+    e2e_play_go_to $((40 * $1 + 20)) $((40 * $2 + 20))
+}
+
+e2e_play_click() {
+    e2e_click
+    e2e_script_add "press"
+    e2e_script_add "frame 3"
+    e2e_script_add "release"
+    e2e_script_add "frame 2"
+}
+
+e2e_play_escape() {
+    e2e_key Escape
+    e2e_script_add "escape down"
+    e2e_script_add "frame 2"
+    e2e_script_add "escape up"
+    e2e_script_add "frame"
 }
 
 # e2e_reference NAME SCRIPT: the headless runner's picture after the same input (SCRIPT holds the

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The Debian package, tested as a user has it: built with dpkg-buildpackage from a copy of the
+# source tree (nothing is written into the tree), checked with lintian (no error, no warning
+# that debian/ does not explain), installed into this machine with apt-get, played under Xvfb
+# (installed_game.sh), its runner run on a scenario, then purged, after which no file of it may
+# be left (the player's data folder, made in a scratch home, excepted).
+#
+# Usage: tests/package/run.sh
+# Status: 0 when every check passed, 1 when one failed, 77 when the package cannot be built or
+# installed on this machine (the reason is printed).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/packages.sh"
+
+skip() {
+    echo "package: SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "package: FAIL: $*"
+    exit 1
+}
+pass() {
+    echo "package: ok: $*"
+}
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo -n true 2>/dev/null || skip "installing a package needs root or sudo without a password"
+    sudo="sudo -n"
+fi
+gorvendal_install_packages "${GORVENDAL_PACKAGING_PACKAGES[@]}" ||
+    skip "the packaging tools (${GORVENDAL_PACKAGING_PACKAGES[*]}) cannot be installed"
+command -v dpkg-buildpackage >/dev/null || skip "dpkg-buildpackage is not installed"
+if dpkg-query -W -f='${Status}' gorvendal 2>/dev/null | grep -q "install ok installed"; then
+    fail "a gorvendal package is already installed on this machine: remove it first" \
+        "(apt-get purge gorvendal)"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/gorvendal-package.XXXXXX")
+chmod 755 "$work"  # apt reads the package as its own unprivileged user
+installed=0
+cleanup() {
+    if [ "$installed" -eq 1 ]; then
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq gorvendal >/dev/null 2>&1
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A copy of the tree as it stands (the files git knows, and the new ones it does not ignore), so
+# that the build leaves nothing in the tree and does not see its build folders.
+tree="$work/gorvendal"
+mkdir -p "$tree"
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+        tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$tree"
+else
+    (cd "$root" && tar --exclude='./build*' --exclude='./obj-*' -cf - .) | tar -xf - -C "$tree"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+started=$SECONDS
+(cd "$tree" && dpkg-buildpackage -us -uc -b -J"$jobs") >"$work/build.log" 2>&1 || {
+    tail -n 30 "$work/build.log"
+    fail "dpkg-buildpackage failed"
+}
+version=$(cd "$tree" && dpkg-parsechangelog -S Version)
+deb="$work/gorvendal_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "dpkg-buildpackage made no $(basename "$deb")"
+pass "dpkg-buildpackage made $(basename "$deb") in $((SECONDS - started)) s"
+warnings=$(grep -c 'warning:' "$work/build.log")
+[ "$warnings" -eq 0 ] || {
+    grep -m 10 'warning:' "$work/build.log"
+    fail "the package's build printed $warnings warnings"
+}
+grep -q -- '-DGORVENDAL_TESTS=OFF' "$work/build.log" || fail "the package's build built the tests"
+
+# lintian: no error, and no warning that debian/ does not override with a reason.
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1
+status=$?
+cat "$work/lintian.log"
+[ "$status" -eq 0 ] || fail "lintian found errors or warnings (status $status)"
+pass "lintian: no error, no warning"
+
+# What is in it.
+dpkg-deb -c "$deb" >"$work/contents"
+for path in ./usr/games/gorvendal ./usr/games/gorvendal-replay \
+    ./usr/lib/games/gorvendal/gorvendal ./usr/share/applications/gorvendal.desktop \
+    ./usr/share/icons/hicolor/scalable/apps/gorvendal.svg \
+    ./usr/share/man/man6/gorvendal.6.gz ./usr/share/man/man6/gorvendal-replay.6.gz \
+    ./usr/share/games/gorvendal/bitmaps/menu.bmp ./usr/share/games/gorvendal/waves/clic.wav \
+    ./usr/share/doc/gorvendal/copyright; do
+    grep -q " $path\( \|$\)" "$work/contents" || fail "the package lacks $path"
+done
+if grep -q '\.ttf$' "$work/contents"; then
+    fail "the package carries a font: $(grep '\.ttf$' "$work/contents")"
+fi
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-dejavu-core' ||
+    fail "no dependency on fonts-dejavu-core"
+pass "the commands, program, pictures, sounds, desktop entry, icon and manual pages are in it;" \
+    "the font comes from fonts-dejavu-core"
+
+# Installed as a user installs it.
+(cd "$work" && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    "./$(basename "$deb")") >"$work/install.log" 2>&1 || {
+    tail -n 20 "$work/install.log"
+    fail "apt-get install ./$(basename "$deb") failed"
+}
+installed=1
+dpkg -L gorvendal >"$work/files"
+pass "apt-get install ./$(basename "$deb"): $(wc -l <"$work/files") paths"
+
+# The installed game, played.
+links="$work/installed"
+mkdir -p "$links"
+ln -s /usr/lib/games/gorvendal/gorvendal /usr/games/gorvendal-replay \
+    /usr/share/games/gorvendal/bitmaps /usr/share/games/gorvendal/waves "$links/"
+bash "$root/tests/package/installed_game.sh" "$links" "$root" || fail "the installed game"
+
+# The installed runner on a scenario, in a folder of its own with the installed pictures and
+# sounds: exactly the expected output.
+scenario="$work/scenario"
+mkdir -p "$scenario/sauv"
+ln -s /usr/share/games/gorvendal/bitmaps /usr/share/games/gorvendal/waves "$scenario/"
+(cd "$scenario" &&
+    /usr/games/gorvendal-replay "$root/tests/scenarios/whole_game.txt" >out.txt 2>err.txt) ||
+    fail "the installed gorvendal-replay failed: $(head -n 3 "$scenario/err.txt")"
+cmp -s "$scenario/out.txt" "$root/tests/scenarios/whole_game.expected" ||
+    fail "the installed gorvendal-replay's output differs from whole_game.expected"
+[ ! -s "$scenario/err.txt" ] || fail "debugger output: $(head -n 3 "$scenario/err.txt")"
+pass "the installed /usr/games/gorvendal-replay plays whole_game.txt as expected"
+
+# Purged: nothing of it is left.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq gorvendal \
+    >"$work/purge.log" 2>&1 || {
+    tail -n 20 "$work/purge.log"
+    fail "apt-get purge gorvendal failed"
+}
+installed=0
+! dpkg-query -W -f='${Status}' gorvendal 2>/dev/null | grep -q "installed" ||
+    fail "gorvendal is still installed after the purge"
+left=()
+while IFS= read -r path; do
+    # The folders shared with other packages stay; every file and every folder of its own goes.
+    if [ -e "$path" ] || [ -L "$path" ]; then
+        if [ ! -d "$path" ] || [[ "$path" == *gorvendal* ]]; then
+            left+=("$path")
+        fi
+    fi
+done <"$work/files"
+[ ${#left[@]} -eq 0 ] || fail "left after the purge: ${left[*]}"
+pass "apt-get purge gorvendal: none of its $(wc -l <"$work/files") paths is left"
+
+echo "package: every check passed"
