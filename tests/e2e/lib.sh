@@ -19,8 +19,6 @@ E2E_FAILED=0
 E2E_GAME_PID=""
 E2E_XVFB_PID=""
 E2E_HELPER_PIDS=()
-# The close command for a bare X server (WM_DELETE_WINDOW), built beside the game folder.
-E2E_XCLOSE="$E2E_GAME_DIR/../e2e/gorvendal-xclose"
 
 for tool in Xvfb xdotool import convert compare xwininfo xmessage timeout; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -44,6 +42,8 @@ else
     E2E_VIDEO_DRIVER=x11
     E2E_START_SECONDS=15
 fi
+# The close command for a bare X server (WM_DELETE_WINDOW), built beside the Linux game folder.
+E2E_XCLOSE="$E2E_REFERENCE_DIR/../e2e/gorvendal-xclose"
 for program in "${E2E_PROGRAMS[@]}"; do
     if [ ! -f "$program" ]; then
         echo "FAIL: $program is not built"
