@@ -163,6 +163,7 @@ fi
 site=$root/build-web
 game_build=$root/build-emscripten/game
 log "building the game for the web ($game_build -> $site)"
+mkdir -p "$game_build"
 emcmake cmake -S "$root" -B "$game_build" -DCMAKE_BUILD_TYPE=Release \
     -DGORVENDAL_TESTS=OFF -DGORVENDAL_BENCH=OFF \
     -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \

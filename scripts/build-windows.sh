@@ -147,6 +147,16 @@ rm -rf "$build/package"
 mkdir -p "$stage/sauv"
 cp "$build/game/gorvendal.exe" "$build/game/gorvendal-replay.exe" "$stage/"
 cp -r "$build/game/bitmaps" "$build/game/waves" "$build/game/fonts" "$stage/"
+# The licences of what the programs carry (linked in, or the font beside them).
+mkdir -p "$stage/licences"
+cp "$prefix/share/licenses/SDL2/LICENSE.txt" "$stage/licences/SDL2.txt"
+cp "$prefix/share/licenses/SDL2_ttf/LICENSE.txt" "$stage/licences/SDL2_ttf.txt"
+cp "$freetype_src/docs/FTL.TXT" "$stage/licences/FreeType.txt"
+cp "$harfbuzz_src/COPYING" "$stage/licences/HarfBuzz.txt"
+cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licences/DejaVu.txt"
+for licence in "$stage"/licences/*.txt; do
+    sed -i 's/\r*$/\r/' "$licence"
+done
 # Notepad's own form: UTF-8 with its mark, lines ending in CR LF.
 {
     printf '\xEF\xBB\xBF'

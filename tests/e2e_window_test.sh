@@ -8,15 +8,19 @@
 source "$(dirname "$0")/e2e/lib.sh"
 
 # Without any display the game ends at once, with exit code 0 and one line on standard error.
-folder=$(e2e_prepare_folder)
-code=0
-(cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 ./gorvendal \
-    >"$E2E_WORK/no-display.out" 2>"$E2E_WORK/no-display.err") || code=$?
-[ "$code" -eq 0 ] || e2e_fail "without a display the game ended with exit code $code"
-lines=$(wc -l <"$E2E_WORK/no-display.err")
-[ "$lines" -eq 1 ] || e2e_fail "without a display the game wrote $lines lines on standard error"
-e2e_pass "without a display: exit code 0 and one line: $(cat "$E2E_WORK/no-display.err")"
-rm -rf "$folder"
+# (Wine itself needs a display: the Windows build's test of a display it cannot open is
+# tests/windows/debug_output_test.sh.)
+if [ "$E2E_WINE" != 1 ]; then
+    folder=$(e2e_prepare_folder)
+    code=0
+    (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 ./gorvendal \
+        >"$E2E_WORK/no-display.out" 2>"$E2E_WORK/no-display.err") || code=$?
+    [ "$code" -eq 0 ] || e2e_fail "without a display the game ended with exit code $code"
+    lines=$(wc -l <"$E2E_WORK/no-display.err")
+    [ "$lines" -eq 1 ] || e2e_fail "without a display the game wrote $lines lines on standard error"
+    e2e_pass "without a display: exit code 0 and one line: $(cat "$E2E_WORK/no-display.err")"
+    rm -rf "$folder"
+fi
 
 e2e_start_x
 e2e_start_game
@@ -47,37 +51,41 @@ e2e_move 100 -150
 e2e_reference moved "move 100 -150"
 e2e_same_picture "cursor moved by (100, -150)" "$E2E_WORK/moved.png" "$E2E_WORK/moved.bmp"
 
-# Another window takes the focus: frames stop, the mouse does not reach the game, and the game
-# sleeps. xmessage is a plain X client from x11-utils.
-xmessage -geometry 120x40+0+0 "Une autre fenetre" >/dev/null 2>&1 &
-E2E_HELPER_PIDS+=($!)
-other=""
-find_other() {
-    other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
-    [ -n "$other" ]
-}
-e2e_wait_until 10 find_other || e2e_fail "the other window did not appear"
-xdotool windowfocus "$other"
-sleep 0.5
-e2e_shot "$E2E_WORK/inactive-a.png"
-ticksPerSecond=$(getconf CLK_TCK)
-seconds=3
-before=$(e2e_cpu_ticks)
-e2e_move 60 60
-sleep "$seconds"
-after=$(e2e_cpu_ticks)
-used=$((after - before))
-e2e_shot "$E2E_WORK/inactive-b.png"
-# Under 1 % of one processor over the whole wait.
-[ $((used * 100)) -lt $((seconds * ticksPerSecond)) ] ||
-    e2e_fail "in the background the game used $used ticks in $seconds s (over 1 % of a processor)"
-e2e_pass "in the background the game used $used of $((seconds * ticksPerSecond)) ticks in $seconds s"
-e2e_unchanged "no frame in the background, the mouse moved" "$E2E_WORK/inactive-a.png" \
-    "$E2E_WORK/inactive-b.png"
+# Not under wine: on an X server without a window manager, wine does not tell the Windows
+# program that another window took the focus.
+if [ "$E2E_WINE" != 1 ]; then
+    # Another window takes the focus: frames stop, the mouse does not reach the game, and the game
+    # sleeps. xmessage is a plain X client from x11-utils.
+    xmessage -geometry 120x40+0+0 "Une autre fenetre" >/dev/null 2>&1 &
+    E2E_HELPER_PIDS+=($!)
+    other=""
+    find_other() {
+        other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
+        [ -n "$other" ]
+    }
+    e2e_wait_until 10 find_other || e2e_fail "the other window did not appear"
+    xdotool windowfocus "$other"
+    sleep 0.5
+    e2e_shot "$E2E_WORK/inactive-a.png"
+    ticksPerSecond=$(getconf CLK_TCK)
+    seconds=3
+    before=$(e2e_cpu_ticks)
+    e2e_move 60 60
+    sleep "$seconds"
+    after=$(e2e_cpu_ticks)
+    used=$((after - before))
+    e2e_shot "$E2E_WORK/inactive-b.png"
+    # Under 1 % of one processor over the whole wait.
+    [ $((used * 100)) -lt $((seconds * ticksPerSecond)) ] ||
+        e2e_fail "in the background the game used $used ticks in $seconds s (over 1 % of a processor)"
+    e2e_pass "in the background the game used $used of $((seconds * ticksPerSecond)) ticks in $seconds s"
+    e2e_unchanged "no frame in the background, the mouse moved" "$E2E_WORK/inactive-a.png" \
+        "$E2E_WORK/inactive-b.png"
 
-xdotool windowfocus "$E2E_WINDOW"
-kill "${E2E_HELPER_PIDS[-1]}" 2>/dev/null || true
-sleep 0.5
+    xdotool windowfocus "$E2E_WINDOW"
+    kill "${E2E_HELPER_PIDS[-1]}" 2>/dev/null || true
+    sleep 0.5
+fi
 e2e_move 20 20
 e2e_reference back "move 100 -150
 move 20 20"

@@ -241,7 +241,12 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
+            // Only what was drawn into render targets is gone: Direct3D resets its device each
+            // time the window changes size (F11, Alt+Enter). The presenter draws its one target
+            // anew from the picture at every frame, so nothing of the game's is lost.
+            break;
         case SDL_RENDER_DEVICE_RESET:
+            // The textures themselves are gone, as surfaces were lost to another program.
             presenter_.noteReset();
             break;
         case SDL_MOUSEMOTION:

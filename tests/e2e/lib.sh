@@ -19,8 +19,6 @@ E2E_FAILED=0
 E2E_GAME_PID=""
 E2E_XVFB_PID=""
 E2E_HELPER_PIDS=()
-# The close command for a bare X server (WM_DELETE_WINDOW), built beside the game folder.
-E2E_XCLOSE="$E2E_GAME_DIR/../e2e/gorvendal-xclose"
 
 for tool in Xvfb xdotool import convert compare xwininfo xmessage timeout; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -34,8 +32,9 @@ if [ "$E2E_WINE" = 1 ]; then
     E2E_PROGRAMS=("$E2E_GAME_DIR/gorvendal.exe" "$E2E_REFERENCE_DIR/gorvendal-replay")
     # SDL's video driver of the Windows build; wine shows its windows on our X server.
     E2E_VIDEO_DRIVER=windows
-    # Wine takes a few seconds to start.
+    # Wine takes a few seconds to start, and its frames may come slower on a busy machine.
     E2E_START_SECONDS=60
+    E2E_HOLD_SECONDS=0.5
     WINE_GAME_DIR=$E2E_GAME_DIR
     source "$(dirname "${BASH_SOURCE[0]}")/../windows/wine.sh"
 else
@@ -43,7 +42,12 @@ else
     E2E_PROGRAMS=("$E2E_GAME_DIR/gorvendal" "$E2E_GAME_DIR/gorvendal-replay")
     E2E_VIDEO_DRIVER=x11
     E2E_START_SECONDS=15
+    # How long a click or a key holds, in seconds: a test that runs on a busy machine holds it
+    # longer (E2E_CLICK_HOLD), so that the game runs a frame while it is down.
+    E2E_HOLD_SECONDS=${E2E_CLICK_HOLD:-0.15}
 fi
+# The close command for a bare X server (WM_DELETE_WINDOW), built beside the Linux game folder.
+E2E_XCLOSE="$E2E_REFERENCE_DIR/../e2e/gorvendal-xclose"
 for program in "${E2E_PROGRAMS[@]}"; do
     if [ ! -f "$program" ]; then
         echo "FAIL: $program is not built"
@@ -214,27 +218,25 @@ e2e_geometry() {
 
 # Mouse and keyboard, as a player gives them. A click holds the button across several frames:
 # a press and a release between the same two frames cancel out, as on the original platform.
+# Holding it longer changes nothing in what the tests check (a held button acts on the square
+# under the cursor, which the first frame has already filled or selected).
 e2e_move() {
     xdotool mousemove_relative -- "$1" "$2"
     sleep 0.1
 }
 
-# How long a click holds the button, in seconds: a test that runs on a busy machine holds it
-# longer, so that the game runs a frame while it is down.
-E2E_CLICK_HOLD=${E2E_CLICK_HOLD:-0.15}
-
 e2e_click() {
     xdotool mousedown 1
-    sleep "$E2E_CLICK_HOLD"
+    sleep "$E2E_HOLD_SECONDS"
     xdotool mouseup 1
-    sleep 0.15
+    sleep "$E2E_HOLD_SECONDS"
 }
 
 e2e_key() {
     xdotool keydown "$1"
-    sleep 0.15
+    sleep "$E2E_HOLD_SECONDS"
     xdotool keyup "$1"
-    sleep 0.15
+    sleep "$E2E_HOLD_SECONDS"
 }
 
 # A player's input given to the game and kept, as the runner's commands for the same input, in
