@@ -101,24 +101,29 @@ TEST_F(FaultInjection, EachPictureThatFailsLeavesItsSheetBlackAndTheGameRuns) {
 
 // All four sounds must load: a missing or broken file ends start-up without a word, before the
 // display surfaces exist, and its memory is given back.
-TEST_F(FaultInjection, EachSoundFileMissingOrBrokenEndsStartUpSilently) {
+// A sound file that is missing ends start-up silently; one that is there but cannot be played
+// ends it too, after one line that names it and says why.
+TEST_F(FaultInjection, EachSoundFileMissingOrBrokenEndsStartUp) {
     const std::string names[] = {"clic.wav", "depl.wav", "att.wav", "win.wav"};
     struct Case {
         std::string what;
         std::function<void(const std::string& name)> spoil;
+        std::string why;  // empty: nothing is said
     };
     const Case cases[] = {
-        {"missing", [](const std::string&) {}},
+        {"missing", [](const std::string&) {}, ""},
+        {"empty", [this](const std::string& name) { writeFile("waves/" + name, ""); }, ""},
         {"not a wave",
-         [this](const std::string& name) { writeFile("waves/" + name, "RIFF1234AVI junk"); }},
-        {"empty", [this](const std::string& name) { writeFile("waves/" + name, ""); }},
+         [this](const std::string& name) { writeFile("waves/" + name, "RIFF1234AVI junk"); },
+         "pas de forme RIFF WAVE avec un bloc fmt."},
         {"no samples",
          [this](const std::string& name) {
              namespace wb = wave_builder;
              writeFile("waves/" + name,
                        wb::riff("WAVE", {wb::chunk("fmt ", wb::pcmFormat(1, 11025, 8)),
                                          wb::chunk("data", "")}));
-         }},
+         },
+         "pas d'\u00e9chantillons (bloc data absent ou vide)."},
     };
     for (const Case& c : cases) {
         for (const std::string& name : names) {
@@ -129,7 +134,13 @@ TEST_F(FaultInjection, EachSoundFileMissingOrBrokenEndsStartUpSilently) {
             EXPECT_EQ(gameMain(), 0);
             EXPECT_EQ(hl::frameNumber(), 0);
             EXPECT_EQ(hl::flipCount(), 0);
-            EXPECT_TRUE(hl::debugLines().empty());
+            if (c.why.empty()) {
+                EXPECT_TRUE(hl::debugLines().empty());
+            } else {
+                EXPECT_EQ(hl::debugLines(),
+                          std::vector<std::string>{"Impossible de charger le son waves\\" + name +
+                                                   " : " + c.why});
+            }
             EXPECT_EQ(primarySurface, plat::kNoHandle);
             EXPECT_EQ(plat::liveBlockCount(), 0);
             expectNothingLeft();

@@ -2,9 +2,12 @@
 // the formats the device takes, failures on demand).
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -203,24 +206,114 @@ class SoundTest : public PlatformTest {
 };
 
 TEST_F(SoundTest, FormatsAndSizesTheDeviceTakes) {
+    using Problem = plat::SoundFormatProblem;
     struct Case {
         const char* name;
         plat::WaveFormat format;
+        std::optional<plat::WaveFormatExtension> extension;
         std::uint32_t bytes;
-        bool created;
+        Problem problem;  // None: the buffer is made
     };
-    plat::WaveFormat compressed = pcm(1, 8);
-    compressed.formatTag = 2;
+    const auto with = [this](std::uint16_t tag, std::uint16_t channels, std::uint16_t bits,
+                             auto change) {
+        plat::WaveFormat format = pcm(channels, bits);
+        format.formatTag = tag;
+        format.extraSize = tag == plat::kWaveFormatExtensible ? 22 : 0;
+        change(format);
+        return format;
+    };
+    const auto same = [](plat::WaveFormat&) {};
+    const auto extension = [](std::uint16_t subFormatTag, std::uint16_t validBits) {
+        plat::WaveFormatExtension out;
+        out.validBitsPerSample = validBits;
+        out.channelMask = 0x3;
+        const std::uint8_t guid[16] = {static_cast<std::uint8_t>(subFormatTag),
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0x10,
+                                       0,
+                                       0x80,
+                                       0,
+                                       0,
+                                       0xAA,
+                                       0,
+                                       0x38,
+                                       0x9B,
+                                       0x71};
+        std::copy(std::begin(guid), std::end(guid), out.subFormat);
+        return out;
+    };
+    constexpr std::uint16_t kPcm = plat::kWaveFormatPcm;
+    constexpr std::uint16_t kFloat = plat::kWaveFormatFloat;
+    constexpr std::uint16_t kExt = plat::kWaveFormatExtensible;
     const std::vector<Case> cases = {
-        {"8-bit mono", pcm(1, 8), 100, true},   {"16-bit stereo", pcm(2, 16), 400, true},
-        {"no bytes", pcm(1, 8), 0, false},      {"4 GB", pcm(1, 8), 0xFFFFFFFF, false},
-        {"24-bit", pcm(1, 24), 300, false},     {"three channels", pcm(3, 16), 600, false},
-        {"no channel", pcm(0, 16), 600, false}, {"not PCM", compressed, 100, false},
+        {"8-bit mono", pcm(1, 8), {}, 100, Problem::None},
+        {"16-bit stereo", pcm(2, 16), {}, 400, Problem::None},
+        {"24-bit stereo", pcm(2, 24), {}, 600, Problem::None},
+        {"32-bit mono", pcm(1, 32), {}, 400, Problem::None},
+        {"float stereo", with(kFloat, 2, 32, same), {}, 800, Problem::None},
+        {"extensible 16-bit", with(kExt, 1, 16, same), extension(1, 16), 200, Problem::None},
+        {"extensible 24 bits in 32", with(kExt, 2, 32, same), extension(1, 24), 800, Problem::None},
+        {"extensible float", with(kExt, 2, 32, same), extension(3, 32), 800, Problem::None},
+        {"extensible, valid bits unset", with(kExt, 1, 24, same), extension(1, 0), 300,
+         Problem::None},
+        {"1,000 Hz",
+         with(kPcm, 1, 16, [](auto& f) { f.samplesPerSecond = 1000; }),
+         {},
+         20,
+         Problem::None},
+        {"384,000 Hz",
+         with(kPcm, 2, 24, [](auto& f) { f.samplesPerSecond = 384000; }),
+         {},
+         60,
+         Problem::None},
+        {"no bytes", pcm(1, 8), {}, 0, Problem::None},
+        {"4 GB", pcm(1, 8), {}, 0xFFFFFFFF, Problem::None},
+        {"ADPCM", with(2, 1, 4, same), {}, 100, Problem::Encoding},
+        {"A-law", with(6, 1, 8, same), {}, 100, Problem::Encoding},
+        {"extensible A-law", with(kExt, 1, 8, same), extension(6, 8), 100, Problem::Encoding},
+        {"12-bit", pcm(1, 12), {}, 300, Problem::SampleSize},
+        {"64-bit float", with(kFloat, 1, 64, same), {}, 800, Problem::SampleSize},
+        {"16-bit float", with(kFloat, 1, 16, same), {}, 800, Problem::SampleSize},
+        {"three channels", pcm(3, 16), {}, 600, Problem::Channels},
+        {"six channels, extensible", with(kExt, 6, 24, same), extension(1, 24), 1800,
+         Problem::Channels},
+        {"no channel", pcm(0, 16), {}, 600, Problem::DamagedHeader},
+        {"block alignment wrong",
+         with(kPcm, 2, 16, [](auto& f) { f.blockAlign = 2; }),
+         {},
+         400,
+         Problem::DamagedHeader},
+        {"extensible without its extension",
+         with(kExt, 1, 16, same),
+         {},
+         200,
+         Problem::DamagedHeader},
+        {"extensible, extra size short", with(kExt, 1, 16, [](auto& f) { f.extraSize = 20; }),
+         extension(1, 16), 200, Problem::DamagedHeader},
+        {"extensible, more valid bits than held", with(kExt, 1, 16, same), extension(1, 24), 200,
+         Problem::DamagedHeader},
+        {"999 Hz",
+         with(kPcm, 1, 16, [](auto& f) { f.samplesPerSecond = 999; }),
+         {},
+         200,
+         Problem::Rate},
+        {"384,001 Hz",
+         with(kPcm, 1, 16, [](auto& f) { f.samplesPerSecond = 384001; }),
+         {},
+         200,
+         Problem::Rate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Handle buffer = plat::createSoundBuffer(device, c.format, c.bytes);
-        EXPECT_EQ(buffer != plat::kNoHandle, c.created);
+        const plat::WaveFormatExtension* ext = c.extension ? &*c.extension : nullptr;
+        EXPECT_EQ(plat::soundFormatProblem(c.format, ext), c.problem);
+        const bool sized = c.bytes != 0 && c.bytes != 0xFFFFFFFF;
+        const Handle buffer = plat::createSoundBuffer(device, c.format, c.bytes, ext);
+        EXPECT_EQ(buffer != plat::kNoHandle, c.problem == Problem::None && sized);
         plat::release(buffer);
     }
     headless::failOperation(plat::Op::CreateSoundBuffer);

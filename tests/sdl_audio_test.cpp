@@ -1,19 +1,23 @@
 // The real back end's sound mixing, on SDL's dummy audio device kept paused so that the test
-// itself pulls the samples: conversion of the wave data to the device's format, several sounds at
-// once with clamping, a sound asked for again while it plays, looping, dropping, and the silent
-// device of a system without sound.
+// itself pulls the samples: conversion of every kind of wave sample to the device's format,
+// resampling, several sounds at once with clamping, a sound asked for again while it plays,
+// looping, dropping, and the silent device of a system without sound.
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "platform/sdl_wave_samples.h"
 #include "platform/wave_formats.h"
+#include "wave_builder.h"
 
 namespace {
 
@@ -179,6 +183,39 @@ TEST_F(SdlAudioTest, ARaggedEndIsDropped) {
     EXPECT_EQ(countEqual(out, 0), 10 * channels_);
 }
 
+// A format of any tag; the extension, when given, goes with an extensible header.
+WaveFormat waveFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                      std::uint16_t bits) {
+    WaveFormat format = pcm(channels, rate, bits);
+    format.formatTag = tag;
+    format.extraSize = tag == plat::kWaveFormatExtensible ? 22 : 0;
+    return format;
+}
+
+plat::WaveFormatExtension extensionFor(std::uint16_t subFormatTag, std::uint16_t validBits) {
+    plat::WaveFormatExtension extension;
+    extension.validBitsPerSample = validBits;
+    extension.channelMask = 0x3;
+    const std::uint8_t guid[16] = {static_cast<std::uint8_t>(subFormatTag & 0xFF),
+                                   static_cast<std::uint8_t>(subFormatTag >> 8),
+                                   0x00,
+                                   0x00,
+                                   0x00,
+                                   0x00,
+                                   0x10,
+                                   0x00,
+                                   0x80,
+                                   0x00,
+                                   0x00,
+                                   0xAA,
+                                   0x00,
+                                   0x38,
+                                   0x9B,
+                                   0x71};
+    std::copy(std::begin(guid), std::end(guid), extension.subFormat);
+    return extension;
+}
+
 // One rule for both back ends: what a sound buffer accepts under the headless back end (the
 // tests, the runner) is what the SDL back end converts and plays, and nothing else.
 TEST_F(SdlAudioTest, SoundBuffersAcceptWhatThisDeviceConvertsAndNothingElse) {
@@ -186,13 +223,24 @@ TEST_F(SdlAudioTest, SoundBuffersAcceptWhatThisDeviceConvertsAndNothingElse) {
         WaveFormat format;
         bool accepted;
     };
-    WaveFormat notPcm = pcm(1, 22050, 16);
-    notPcm.formatTag = 3;
     const Case cases[] = {
-        {pcm(1, 11025, 8), true},   {pcm(2, 44100, 16), true},   {pcm(1, 22050, 16), true},
-        {pcm(2, 8000, 8), true},    {pcm(1, 22050, 24), false},  {pcm(1, 22050, 4), false},
-        {pcm(3, 22050, 16), false}, {pcm(0, 22050, 16), false},  {pcm(1, 0, 16), false},
-        {pcm(1, 999, 16), false},   {pcm(1, 400000, 16), false}, {notPcm, false},
+        {pcm(1, 11025, 8), true},
+        {pcm(2, 44100, 16), true},
+        {pcm(1, 22050, 16), true},
+        {pcm(2, 8000, 8), true},
+        {pcm(1, 22050, 24), true},
+        {pcm(2, 48000, 32), true},
+        {waveFormat(plat::kWaveFormatFloat, 2, 96000, 32), true},
+        {pcm(1, 22050, 4), false},
+        {pcm(1, 22050, 12), false},
+        {waveFormat(plat::kWaveFormatFloat, 1, 22050, 16), false},
+        {waveFormat(2, 1, 22050, 16), false},
+        {waveFormat(plat::kWaveFormatExtensible, 1, 22050, 16), false},  // without its extension
+        {pcm(3, 22050, 16), false},
+        {pcm(0, 22050, 16), false},
+        {pcm(1, 0, 16), false},
+        {pcm(1, 999, 16), false},
+        {pcm(1, 400000, 16), false},
     };
     plat::headless::install();
     const plat::Handle device = plat::createSoundDevice();
@@ -215,6 +263,100 @@ TEST_F(SdlAudioTest, SoundBuffersAcceptWhatThisDeviceConvertsAndNothingElse) {
         }
     }
     plat::headless::install();
+}
+
+// Every kind of sample the game plays, as the wave file holds it, converted to the device's
+// 16-bit samples: half of full scale up, then half down, on each of one or two channels, with a
+// plain tag or an extensible header. A 24-bit sample read as 16 or 32 bits, or float samples read
+// as integers, would come out nowhere near.
+TEST_F(SdlAudioTest, EveryKindOfSampleComesOutAtItsLevel) {
+    using wave_builder::Encoding;
+    struct Case {
+        const char* name;
+        std::uint16_t tag;
+        std::uint16_t subFormat;  // for the extensible header
+        std::uint16_t bits;
+        Encoding encoding;
+    };
+    const Case cases[] = {
+        {"8-bit", plat::kWaveFormatPcm, 0, 8, Encoding::Unsigned8},
+        {"16-bit", plat::kWaveFormatPcm, 0, 16, Encoding::Signed16},
+        {"24-bit", plat::kWaveFormatPcm, 0, 24, Encoding::Signed24},
+        {"32-bit", plat::kWaveFormatPcm, 0, 32, Encoding::Signed32},
+        {"float", plat::kWaveFormatFloat, 0, 32, Encoding::Float32},
+        {"extensible 16-bit", plat::kWaveFormatExtensible, 1, 16, Encoding::Signed16},
+        {"extensible 24-bit", plat::kWaveFormatExtensible, 1, 24, Encoding::Signed24},
+        {"extensible float", plat::kWaveFormatExtensible, 3, 32, Encoding::Float32},
+    };
+    const auto rate = static_cast<std::uint32_t>(audio_.deviceFormat().freq);
+    for (const Case& c : cases) {
+        for (const std::uint16_t channels : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << channels << " channel(s)");
+            std::vector<double> values(64u * channels, 0.5);
+            values.resize(128u * channels, -0.5);
+            const std::string bytes = wave_builder::encode(c.encoding, values);
+            SoundData sound;
+            sound.format = waveFormat(c.tag, channels, rate, c.bits);
+            if (c.tag == plat::kWaveFormatExtensible) {
+                sound.extension = extensionFor(c.subFormat, c.bits);
+            }
+            sound.bytes.assign(bytes.begin(), bytes.end());
+            audio_.setSound(9, sound);
+            audio_.play(9, false);
+            const std::vector<Sint16> out = pull(256);
+            for (int i = 0; i < 128 * channels_; ++i) {
+                ASSERT_NEAR(out[static_cast<std::size_t>(i)], i < 64 * channels_ ? 16384 : -16384,
+                            c.bits == 8 ? 160 : 2)
+                    << "sample " << i;
+            }
+            EXPECT_EQ(countEqual(out, 0), 128 * channels_);
+            audio_.drop(9);
+        }
+    }
+}
+
+TEST_F(SdlAudioTest, ResamplesEveryKindToTheDeviceRate) {
+    // Twice as many frames at twice the rate, give or take the converter's edges; a sample size
+    // taken wrongly would change the count by half or a third.
+    using wave_builder::Encoding;
+    const auto rate = static_cast<std::uint32_t>(audio_.deviceFormat().freq / 2);
+    const std::pair<std::uint16_t, Encoding> kinds[] = {
+        {24, Encoding::Signed24}, {32, Encoding::Signed32}, {32, Encoding::Float32}};
+    for (const auto& [bits, encoding] : kinds) {
+        SCOPED_TRACE(bits);
+        const std::string bytes = wave_builder::encode(encoding, std::vector<double>(2000, 0.25));
+        SoundData sound;
+        sound.format = waveFormat(
+            encoding == Encoding::Float32 ? plat::kWaveFormatFloat : plat::kWaveFormatPcm, 2, rate,
+            bits);
+        sound.bytes.assign(bytes.begin(), bytes.end());
+        audio_.setSound(3, sound);
+        audio_.play(3, false);
+        const std::vector<Sint16> out = pull(4000);
+        int loudFrames = 0;
+        for (int frame = 0; frame < 4000; ++frame) {
+            loudFrames += out[static_cast<std::size_t>(frame * channels_)] != 0 ? 1 : 0;
+        }
+        EXPECT_NEAR(loudFrames, 2000, 40);
+        audio_.drop(3);
+    }
+}
+
+TEST(SdlWaveSamples, TwentyFourBitSamplesAreWidenedAndRaggedEndsDropped) {
+    using plat::detail::SampleKind;
+    // Two stereo frames of 24-bit samples and two stray bytes: each sample becomes the top three
+    // bytes of a 32-bit one, the stray bytes go.
+    const std::vector<std::uint8_t> bytes = {0x01, 0x02, 0x03, 0xFF, 0xFF, 0x7F, 0x00,
+                                             0x00, 0x80, 0x10, 0x20, 0x30, 0xAA, 0xBB};
+    const plat::sdl::ConverterInput widened =
+        plat::sdl::converterInput(SampleKind::Signed24, 2, bytes);
+    EXPECT_EQ(widened.format, AUDIO_S32LSB);
+    EXPECT_EQ(widened.bytes, (std::vector<std::uint8_t>{0, 0x01, 0x02, 0x03, 0, 0xFF, 0xFF, 0x7F, 0,
+                                                        0x00, 0x00, 0x80, 0, 0x10, 0x20, 0x30}));
+    EXPECT_EQ(plat::sdl::converterInput(SampleKind::Float32, 1, bytes).bytes.size(), 12u);
+    EXPECT_EQ(plat::sdl::converterInput(SampleKind::Float32, 1, bytes).format, AUDIO_F32LSB);
+    EXPECT_EQ(plat::sdl::converterInput(SampleKind::Unsigned8, 2, bytes).bytes, bytes);
+    EXPECT_EQ(plat::sdl::converterInput(SampleKind::None, 2, bytes).format, 0);
 }
 
 TEST(SdlAudioSilent, WithoutASoundDeviceTheGameStillRuns) {

@@ -78,6 +78,45 @@ TEST_F(WaveImageTest, TheFormatIsTheFirstEighteenBytesOfItsChunk) {
     EXPECT_EQ(image.dataSize(), 8u);
 }
 
+TEST_F(WaveImageTest, AnExtensibleChunkGoesOnAfterTheEighteenBytes) {
+    WaveImage image;
+    const std::string extensible = extensibleFormat(2, 48000, 24, 20, kTagFloat);
+    ASSERT_TRUE(load(image, wave(extensible, samples(12, 0))));
+    plat::WaveFormat format;
+    ASSERT_TRUE(image.readFormat(format));
+    EXPECT_EQ(format.formatTag, plat::kWaveFormatExtensible);
+    EXPECT_EQ(format.blockAlign, 6);
+    EXPECT_EQ(format.extraSize, 22);
+    plat::WaveFormatExtension extension;
+    ASSERT_TRUE(image.readFormatExtension(extension));
+    EXPECT_EQ(extension.validBitsPerSample, 20);
+    EXPECT_EQ(extension.channelMask, 0x3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(extension.subFormat), 16),
+              extensible.substr(24, 16));
+    EXPECT_EQ(extension.subFormat[0], kTagFloat);
+
+    // No extension: a plain chunk (the bytes after it belong to the next chunk), an extensible
+    // chunk cut to 39 bytes, or 40 claimed but the file ending before them, or no image at all.
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const std::string cut = extensible.substr(0, 39);
+    const std::string whole = wave(extensible, "");
+    const Case cases[] = {
+        {"plain", wave(pcmFormat(1, 8000, 8), samples(40, 0))},
+        {"39 bytes", wave(cut, samples(40, 0))},
+        {"file ends", whole.substr(0, 12 + 8 + 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load(image, c.file));
+        EXPECT_FALSE(image.readFormatExtension(extension));
+    }
+    image.release();
+    EXPECT_FALSE(image.readFormatExtension(extension));
+}
+
 TEST_F(WaveImageTest, TheDataChunkIsFoundBehindOtherChunks) {
     const std::string sampleBytes = samples(33, 9);
     WaveImage image;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ enum class Op {
 struct SoundData {
     WaveFormat format;
     std::vector<std::uint8_t> bytes;
+    // The rest of an extensible header, when the format has one.
+    std::optional<WaveFormatExtension> extension = std::nullopt;
 };
 
 class Backend {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -58,6 +59,7 @@ struct SoundDeviceObject {};
 
 struct SoundBufferObject {
     WaveFormat format;
+    std::optional<WaveFormatExtension> extension;
     std::vector<std::uint8_t> bytes;
     bool locked = false;
     std::uint32_t lockOffset = 0;

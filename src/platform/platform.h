@@ -203,14 +203,42 @@ struct WaveFormat {
     std::uint16_t extraSize = 0;
 };
 inline constexpr std::uint16_t kWaveFormatPcm = 1;
+inline constexpr std::uint16_t kWaveFormatFloat = 3;
+// The extensible header: the real encoding is the sub-format of a WaveFormatExtension.
+inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
+
+// What an extensible format chunk holds after its first 18 bytes (its extra size is then 22).
+struct WaveFormatExtension {
+    std::uint16_t validBitsPerSample = 0;  // bits that carry sound in each sample's container
+    std::uint32_t channelMask = 0;         // which speakers the channels are meant for
+    std::uint8_t subFormat[16] = {};       // a GUID whose first two bytes are a format tag
+};
+
+// Why a sound buffer cannot be made in a format; None when it can.
+enum class SoundFormatProblem {
+    None,
+    Encoding,       // neither PCM nor float samples (a compressed encoding, an unknown sub-format)
+    SampleSize,     // PCM of other than 8, 16, 24 or 32 bits, float of other than 32
+    Channels,       // more than two channels
+    Rate,           // fewer than 1,000 or more than 384,000 samples a second
+    DamagedHeader,  // no channel, a block alignment that does not match, an extension missing or
+                    // claiming more valid bits than its samples hold
+};
 
 // The default sound device; where the system has none, a silent one. kNoHandle on failure.
 Handle createSoundDevice();
 // Normal (shared) use of the sound device by the window. False when either handle is not live.
 bool setSoundCooperativeLevel(Handle device, Handle window);
-// A static buffer of `bytes` bytes for sound in `format` (8- or 16-bit PCM, 1 or 2 channels).
-// kNoHandle for 0 bytes or a format the device cannot play.
-Handle createSoundBuffer(Handle device, const WaveFormat& format, std::uint32_t bytes);
+// A static buffer of `bytes` bytes for sound in `format`, whose extensible header goes on in
+// `extension` (null when the format chunk holds no more than `format`). The formats taken, by both
+// back ends: PCM of 8 (unsigned), 16, 24 or 32 bits and 32-bit float, 1 or 2 channels, 1,000 to
+// 384,000 samples a second, with a plain tag or an extensible header whose sub-format is PCM or
+// float. kNoHandle for 0 bytes or any other format (soundFormatProblem says why).
+Handle createSoundBuffer(Handle device, const WaveFormat& format, std::uint32_t bytes,
+                         const WaveFormatExtension* extension = nullptr);
+// Why createSoundBuffer refuses a format, by the same rule; None when it takes it.
+SoundFormatProblem soundFormatProblem(const WaveFormat& format,
+                                      const WaveFormatExtension* extension);
 // Locks `bytes` bytes from `offset`: region and regionBytes receive the writable memory.
 bool lockSoundBuffer(Handle buffer, std::uint32_t offset, std::uint32_t bytes,
                      std::uint8_t*& region, std::uint32_t& regionBytes);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/sdl_wave_samples.h"
 #include "platform/wave_formats.h"
 
 namespace plat::sdl {
@@ -13,18 +14,6 @@ namespace {
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
 constexpr int kDeviceSamples = 1024;  // frames per callback: about 23 ms at 44.1 kHz
-// SDL's name for the samples of an accepted wave format; 0 for none.
-SDL_AudioFormat sdlFormatOf(detail::SampleKind kind) {
-    switch (kind) {
-        case detail::SampleKind::Unsigned8:
-            return AUDIO_U8;
-        case detail::SampleKind::Signed16:
-            return AUDIO_S16LSB;
-        case detail::SampleKind::None:
-            break;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -68,20 +57,19 @@ void Audio::close() {
 
 void Audio::setSound(std::uint32_t id, const SoundData& sound) {
     Voice voice;
-    const SDL_AudioFormat sampleFormat = sdlFormatOf(detail::sampleKindOf(sound.format));
-    if (device_ && sampleFormat != 0) {
-        // Only whole sample frames are converted: a ragged end is dropped.
-        const std::size_t frameBytes =
-            static_cast<std::size_t>(sound.format.channels) * (sound.format.bitsPerSample / 8);
-        const std::size_t bytes = sound.bytes.size() - sound.bytes.size() % frameBytes;
+    const detail::SampleKind kind =
+        detail::sampleKindOf(sound.format, sound.extension ? &*sound.extension : nullptr);
+    if (device_ && kind != detail::SampleKind::None) {
+        const ConverterInput input = converterInput(kind, sound.format.channels, sound.bytes);
+        const std::size_t bytes = input.bytes.size();
         SDL_AudioCVT cvt;
         const int built =
-            SDL_BuildAudioCVT(&cvt, sampleFormat, static_cast<Uint8>(sound.format.channels),
+            SDL_BuildAudioCVT(&cvt, input.format, static_cast<Uint8>(sound.format.channels),
                               static_cast<int>(sound.format.samplesPerSecond), AUDIO_S16SYS,
                               deviceFormat_.channels, deviceFormat_.freq);
         if (built >= 0 && bytes > 0 && bytes <= static_cast<std::size_t>(SDL_MAX_SINT32 / 16)) {
             std::vector<Uint8> work(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-            std::memcpy(work.data(), sound.bytes.data(), bytes);
+            std::memcpy(work.data(), input.bytes.data(), bytes);
             cvt.buf = work.data();
             cvt.len = static_cast<int>(bytes);
             if (built == 0 || SDL_ConvertAudio(&cvt) == 0) {

@@ -1,5 +1,6 @@
 // Inside the SDL back end: the sound device. Each sound buffer's bytes are converted once, when the
-// game unlocks them, to the device's own format (16-bit samples at its rate and channel count);
+// game unlocks them, to the device's own format (16-bit samples at its rate and channel count),
+// from any of the wave formats of wave_formats.h;
 // SDL's audio thread then mixes every sound that plays into the device's stream.
 #pragma once
 

@@ -33,22 +33,31 @@ bool setSoundCooperativeLevel(Handle device, Handle window) {
            detail::find<detail::WindowObject>(window) != nullptr;
 }
 
-Handle createSoundBuffer(Handle device, const WaveFormat& format, std::uint32_t bytes) {
+Handle createSoundBuffer(Handle device, const WaveFormat& format, std::uint32_t bytes,
+                         const WaveFormatExtension* extension) {
     if (detail::injected(Op::CreateSoundBuffer)) {
         return kNoHandle;
     }
     if (detail::find<detail::SoundDeviceObject>(device) == nullptr || bytes == 0 ||
-        bytes > kMaxSoundBytes || !detail::acceptsWaveFormat(format)) {
+        bytes > kMaxSoundBytes || !detail::acceptsWaveFormat(format, extension)) {
         return kNoHandle;
     }
     detail::SoundBufferObject buffer;
     buffer.format = format;
+    if (extension != nullptr) {
+        buffer.extension = *extension;
+    }
     try {
         buffer.bytes.assign(bytes, 0);
     } catch (const std::bad_alloc&) {
         return kNoHandle;
     }
     return detail::addObject(std::move(buffer));
+}
+
+SoundFormatProblem soundFormatProblem(const WaveFormat& format,
+                                      const WaveFormatExtension* extension) {
+    return detail::problemOf(format, extension);
 }
 
 bool lockSoundBuffer(Handle buffer, std::uint32_t offset, std::uint32_t bytes,
@@ -85,6 +94,7 @@ bool unlockSoundBuffer(Handle buffer, std::uint8_t* region, std::uint32_t writte
     object->filled = std::max(object->filled, object->lockOffset + written);
     SoundData sound;
     sound.format = object->format;
+    sound.extension = object->extension;
     sound.bytes.assign(object->bytes.begin(), object->bytes.begin() + object->filled);
     backend().setSound(buffer, sound);
     return true;

@@ -9,19 +9,26 @@
 namespace plat::detail {
 
 // How the samples of an accepted format are stored. To accept a new kind of wave file, give it a
-// kind here, recognise it in sampleKindOf and convert it in the SDL back end (sdl_audio.cpp).
+// kind here, recognise it in sampleKindOf and convert it in the SDL back end
+// (sdl_wave_samples.cpp).
 enum class SampleKind {
     None,       // not a format a sound buffer accepts
     Unsigned8,  // 8-bit unsigned PCM
     Signed16,   // 16-bit signed little-endian PCM
+    Signed24,   // 24-bit signed little-endian PCM, three bytes a sample
+    Signed32,   // 32-bit signed little-endian PCM
+    Float32,    // 32-bit little-endian IEEE float, full scale at -1 and 1
 };
 
-// The kind of an accepted format: PCM of 8 or 16 bits, 1 or 2 channels, 1,000 to 384,000 samples a
-// second. SampleKind::None for anything else.
-SampleKind sampleKindOf(const WaveFormat& format);
+// The kind of an accepted format (see createSoundBuffer in platform.h), with the extension of an
+// extensible header when the format chunk has one. SampleKind::None for anything else.
+SampleKind sampleKindOf(const WaveFormat& format, const WaveFormatExtension* extension);
+// Why a format is refused; SoundFormatProblem::None exactly when sampleKindOf is not None.
+SoundFormatProblem problemOf(const WaveFormat& format, const WaveFormatExtension* extension);
 
-inline bool acceptsWaveFormat(const WaveFormat& format) {
-    return sampleKindOf(format) != SampleKind::None;
+inline bool acceptsWaveFormat(const WaveFormat& format,
+                              const WaveFormatExtension* extension = nullptr) {
+    return sampleKindOf(format, extension) != SampleKind::None;
 }
 
 }  // namespace plat::detail

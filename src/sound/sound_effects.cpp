@@ -1,5 +1,7 @@
 #include "sound/sound_effects.h"
 
+#include <cstdio>
+
 #include "shell/platform_objects.h"
 #include "sound/wave_image.h"
 
@@ -27,14 +29,70 @@ constexpr bool listedInOrder() {
 }
 static_assert(listedInOrder());
 
+// Says on the debugger output why a wave file that is there could not be made into a sound, in
+// one line naming the file. Nothing is said of a missing file, nor of a failure of the device.
+void reportUnplayable(const char* file, bool hasFormat, const plat::WaveFormat& format,
+                      const plat::WaveFormatExtension* extension, std::uint32_t bytes) {
+    char why[128] = "";
+    switch (hasFormat ? plat::soundFormatProblem(format, extension)
+                      : plat::SoundFormatProblem::None) {
+        case plat::SoundFormatProblem::None:
+            if (!hasFormat) {
+                std::snprintf(why, sizeof why, "pas de forme RIFF WAVE avec un bloc fmt");
+            } else if (bytes == 0) {
+                std::snprintf(why, sizeof why,
+                              "pas d'\xE9"
+                              "chantillons (bloc data absent ou vide)");
+            } else {
+                return;  // the format is good: the device failed, silently as ever
+            }
+            break;
+        case plat::SoundFormatProblem::Encoding:
+            if (format.formatTag == plat::kWaveFormatExtensible) {
+                std::snprintf(why, sizeof why, "sous-format non pris en charge");
+            } else {
+                std::snprintf(why, sizeof why, "encodage non pris en charge (format %u)",
+                              static_cast<unsigned>(format.formatTag));
+            }
+            break;
+        case plat::SoundFormatProblem::SampleSize:
+            std::snprintf(why, sizeof why,
+                          "%u bits par \xE9"
+                          "chantillon non pris en charge",
+                          static_cast<unsigned>(format.bitsPerSample));
+            break;
+        case plat::SoundFormatProblem::Channels:
+            std::snprintf(why, sizeof why, "%u canaux, deux au plus",
+                          static_cast<unsigned>(format.channels));
+            break;
+        case plat::SoundFormatProblem::Rate:
+            std::snprintf(why, sizeof why, "fr\xE9quence de %lu Hz hors de 1000 \xE0 384000 Hz",
+                          static_cast<unsigned long>(format.samplesPerSecond));
+            break;
+        case plat::SoundFormatProblem::DamagedHeader:
+            std::snprintf(why, sizeof why, "en-t\xEAte endommag\xE9");
+            break;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "Impossible de charger le son %s : %s.", file, why);
+    plat::debugOutput(line);
+}
+
 // Creates the sound buffer of one sound and fills it with the image's samples. A missing or
-// unreadable file has a data size of 0, for which no buffer can be made.
+// unreadable file has a data size of 0, for which no buffer can be made. The format chunk's
+// extension, when it has one, goes to the buffer with the 18 bytes of the format.
 bool fillSoundBuffer(int id, WaveImage& image) {
     const std::uint32_t bytes = image.dataSize();
     plat::WaveFormat format;
-    image.readFormat(format);
-    soundBuffers[id] = plat::createSoundBuffer(soundDevice, format, bytes);
+    const bool hasFormat = image.readFormat(format);
+    plat::WaveFormatExtension extensionBytes;
+    const plat::WaveFormatExtension* extension =
+        image.readFormatExtension(extensionBytes) ? &extensionBytes : nullptr;
+    soundBuffers[id] = plat::createSoundBuffer(soundDevice, format, bytes, extension);
     if (soundBuffers[id] == plat::kNoHandle) {
+        if (image.data != nullptr) {
+            reportUnplayable(kWaveFiles[id], hasFormat, format, extension, bytes);
+        }
         return false;
     }
     std::uint8_t* region = nullptr;

@@ -1,6 +1,7 @@
 #include "sound/wave_image.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "sound/memory_file.h"
 
@@ -11,6 +12,8 @@ constexpr std::uint32_t kFormatChunk = fourCc('f', 'm', 't', ' ');
 constexpr std::uint32_t kDataChunk = fourCc('d', 'a', 't', 'a');
 // What readFormat copies from the start of the format chunk, whatever that chunk's own size.
 constexpr std::uint32_t kFormatBytes = 18;
+// What an extensible format chunk holds after those: valid bits, channel mask, sub-format.
+constexpr std::uint32_t kExtensionBytes = 22;
 
 std::uint16_t little16(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -123,6 +126,26 @@ bool WaveImage::readFormat(plat::WaveFormat& format) {
     format.blockAlign = little16(bytes + 12);
     format.bitsPerSample = little16(bytes + 14);
     format.extraSize = little16(bytes + 16);
+    return true;
+}
+
+bool WaveImage::readFormatExtension(plat::WaveFormatExtension& extension) {
+    if (data == nullptr) {
+        return false;
+    }
+    MemoryFile file(data, size);
+    ChunkInfo chunk;
+    if (!findChunk(file, kFormatChunk, chunk) || chunk.size < kFormatBytes + kExtensionBytes) {
+        return false;
+    }
+    std::uint8_t bytes[kFormatBytes + kExtensionBytes] = {};
+    if (file.read(bytes, sizeof bytes) != sizeof bytes) {
+        return false;
+    }
+    const std::uint8_t* rest = bytes + kFormatBytes;
+    extension.validBitsPerSample = little16(rest);
+    extension.channelMask = little32(rest + 2);
+    std::memcpy(extension.subFormat, rest + 6, sizeof extension.subFormat);
     return true;
 }
 
