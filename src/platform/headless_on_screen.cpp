@@ -75,11 +75,8 @@ class OnScreenBackend final : public Backend {
         game_->closeSoundDevice();
         screen_->closeSoundDevice();
     }
-    bool acceptsFormat(const WaveFormat& format) override { return game_->acceptsFormat(format); }
     void setSound(std::uint32_t id, const SoundData& sound) override {
-        if (screen_->acceptsFormat(sound.format)) {
-            screen_->setSound(id, sound);
-        }
+        screen_->setSound(id, sound);
         game_->setSound(id, sound);
     }
     void playSound(std::uint32_t id, bool loop) override {
@@ -90,6 +87,7 @@ class OnScreenBackend final : public Backend {
         screen_->dropSound(id);
         game_->dropSound(id);
     }
+    void filesWritten() override { game_->filesWritten(); }
 
   private:
     // The window's own events: only its close command (or Escape) means anything here.
