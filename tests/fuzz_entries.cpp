@@ -15,6 +15,7 @@
 #include "kit/script.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "record/base64.h"
 #include "screens/options.h"
 #include "screens/saved_game.h"
 #include "sound/wave_image.h"
@@ -228,6 +229,14 @@ std::string commandText(const kit::Command& c) {
         case CommandKind::Computer:
             return std::string("computer ") + (c.a == 0 ? "white " : "black ") +
                    std::to_string(c.b);
+        case CommandKind::Put:
+            return "put " + c.path + " " +
+                   (c.data.empty() ? std::string("-") : encodeBase64(c.data));
+        case CommandKind::Check: {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%08x", c.sum);
+            return std::string("check ") + hex;
+        }
     }
     return {};
 }
@@ -457,7 +466,8 @@ std::string script(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const kit::Command& a = commands[i];
         const kit::Command& b = reparsed[i];
-        if (a.kind != b.kind || a.a != b.a || a.b != b.b || a.path != b.path) {
+        if (a.kind != b.kind || a.a != b.a || a.b != b.b || a.path != b.path || a.data != b.data ||
+            a.sum != b.sum) {
             return "command " + std::to_string(i + 1) + " reads otherwise written back out";
         }
     }

@@ -105,6 +105,12 @@ class Backend {
     virtual void filesWritten() {}
 };
 
+// The two back ends themselves, for one made of both (headless::installOnScreen). An SDL back
+// end that does not deliver input gives the game no mouse record and no key; Escape and the
+// window's close command then come to its user as a Close message.
+std::unique_ptr<Backend> makeSdlBackend(bool deliverInput);
+std::unique_ptr<Backend> makeHeadlessBackend();
+
 // The back end in use; set by selectSdlBackend() or headless::install().
 Backend& backend();
 void setBackend(std::unique_ptr<Backend> backend);

@@ -96,6 +96,7 @@ void resetPlatformState() {
     detail::resetMouseBuffer();
     detail::resetBlocks();
     detail::resetTextCache();
+    detail::resetPictureLoads();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,6 +146,9 @@ bool getMessage(Message& message) {
     }
     message = state.queue.front();
     state.queue.pop_front();
+    if (DeliveryWatcher* watcher = detail::watcher()) {
+        watcher->messageTaken(message);
+    }
     return message.kind != MessageKind::Quit;
 }
 
@@ -181,6 +185,9 @@ void destroyWindow(Handle window) {
     }
     procedure(window, Message{MessageKind::Destroy, 0});
     backend().closeWindow();
+    if (DeliveryWatcher* watcher = detail::watcher()) {
+        watcher->windowDestroyed();
+    }
 }
 
 void postQuitMessage(int exitCode) {
@@ -203,6 +210,9 @@ void debugOutput(const char* text) {
 }
 
 void exitProcess(int code) {
+    if (DeliveryWatcher* watcher = detail::watcher()) {
+        watcher->processEnding(code);
+    }
     backend().exitProcess(code);
     // A back end's exitProcess never returns; should one ever, the process still ends here.
     std::_Exit(code);

@@ -26,7 +26,11 @@ std::FILE* openFile(const char* gamePath, const char* mode) {
     if (gamePath == nullptr || mode == nullptr) {
         return nullptr;
     }
-    return std::fopen(detail::systemPath(gamePath).c_str(), mode);
+    const std::string path = detail::systemPath(gamePath);
+    if (DeliveryWatcher* watcher = detail::watcher()) {
+        watcher->fileOpening(gamePath, path, mode);
+    }
+    return std::fopen(path.c_str(), mode);
 }
 
 bool makeDirectory(const char* gamePath) {
@@ -40,7 +44,13 @@ bool replaceFile(const char* fromPath, const char* toPath) {
     if (fromPath == nullptr || toPath == nullptr) {
         return false;
     }
-    if (!os::replaceFile(detail::systemPath(fromPath), detail::systemPath(toPath))) {
+    const std::string to = detail::systemPath(toPath);
+    const bool replaced = os::replaceFile(detail::systemPath(fromPath), to);
+    if (DeliveryWatcher* watcher = detail::watcher()) {
+        watcher->fileChanged(detail::systemPath(fromPath));
+        watcher->fileChanged(to);
+    }
+    if (!replaced) {
         return false;
     }
     // A file put in place is a finished one (the saved game is written beside it first).
@@ -52,7 +62,12 @@ bool removeFile(const char* gamePath) {
     if (gamePath == nullptr) {
         return false;
     }
-    return std::remove(detail::systemPath(gamePath).c_str()) == 0;
+    const std::string path = detail::systemPath(gamePath);
+    const bool removed = std::remove(path.c_str()) == 0;
+    if (DeliveryWatcher* watcher = detail::watcher()) {
+        watcher->fileChanged(path);
+    }
+    return removed;
 }
 
 }  // namespace plat

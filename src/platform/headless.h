@@ -29,6 +29,11 @@ struct RunEnded {};
 // failures, frames. The program will start active, no button held, no key down.
 void install();
 
+// The same, but the pictures are also shown in a real window and the sounds played on the sound
+// device, each frame paced as the real game's flip paces it: input still comes from the caller
+// only. Escape or closing the window ends the run as the end of the script does (RunEnded).
+void installOnScreen();
+
 // Called when the loop waits for something; see above.
 void setDriver(std::function<bool()> driver);
 // Lets the message loop run `count` more frames (dropped while the program is inactive).

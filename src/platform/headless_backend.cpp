@@ -153,9 +153,21 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
+}  // namespace plat::headless
+
+namespace plat {
+
+std::unique_ptr<Backend> makeHeadlessBackend() {
+    return std::make_unique<headless::HeadlessBackend>();
+}
+
+}  // namespace plat
+
+namespace plat::headless {
+
 void install() {
     state() = HeadlessState{};
-    setBackend(std::make_unique<HeadlessBackend>());
+    setBackend(makeHeadlessBackend());
     resetPlatformState();
 }
 

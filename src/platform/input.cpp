@@ -160,10 +160,15 @@ ReadResult readMouseRecord(Handle mouse, MouseRecord& record) {
     }
     record = buffer.records.front();
     buffer.records.pop_front();
+    if (DeliveryWatcher* watcher = detail::watcher()) {
+        watcher->mouseRecordTaken(record);
+    }
     return ReadResult::Record;
 }
 
-bool readKeyboard(Handle keyboard, std::uint8_t keys[256]) {
+namespace {
+
+bool takeKeyboard(Handle keyboard, std::uint8_t keys[256]) {
     if (detail::injected(Op::ReadKeyboard)) {
         return false;
     }
@@ -178,6 +183,16 @@ bool readKeyboard(Handle keyboard, std::uint8_t keys[256]) {
         keys[kScanCodeEscape] = kKeyDown;
     }
     return true;
+}
+
+}  // namespace
+
+bool readKeyboard(Handle keyboard, std::uint8_t keys[256]) {
+    const bool read = takeKeyboard(keyboard, keys);
+    if (DeliveryWatcher* watcher = detail::watcher()) {
+        watcher->keyboardRead(read && (keys[kScanCodeEscape] & kKeyDown) != 0);
+    }
+    return read;
 }
 
 }  // namespace plat

@@ -103,11 +103,20 @@ std::string windows1252ToUtf8(const char* text);
 // A game path ("bitmaps\cur.bmp") as a path of this system ("bitmaps/cur.bmp").
 std::string systemPath(const char* gamePath);
 
+// Every call of loadPicture, for pictureLoadDigest.
+void notePictureLoad(const char* gamePath, bool loaded);
+
+// The watcher, when there is one.
+inline DeliveryWatcher* watcher() {
+    return deliveryWatcher();
+}
+
 // Per-part resets, called by resetPlatformState.
 void resetMessages();
 void resetMouseBuffer();
 void resetBlocks();
 // Forgets the cached text pictures (the font stays open).
 void resetTextCache();
+void resetPictureLoads();
 
 }  // namespace plat::detail

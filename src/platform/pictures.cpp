@@ -125,9 +125,7 @@ bool decode(const std::vector<std::uint8_t>& bytes, int& width, int& height,
     return ok;
 }
 
-}  // namespace
-
-Handle loadPicture(const char* path, int width, int height) {
+Handle loadPictureFile(const char* path, int width, int height) {
     if (detail::injected(Op::LoadPicture) || path == nullptr || width <= 0 || height <= 0 ||
         width > kMaxSide || height > kMaxSide) {
         return kNoHandle;
@@ -149,6 +147,14 @@ Handle loadPicture(const char* path, int width, int height) {
     detail::stretchCopy({picture.pixels.data(), width, height}, {0, 0, width, height},
                         {filePixels.data(), fileWidth}, {0, 0, fileWidth, fileHeight}, false, 0);
     return detail::addObject(std::move(picture));
+}
+
+}  // namespace
+
+Handle loadPicture(const char* path, int width, int height) {
+    const Handle picture = loadPictureFile(path, width, height);
+    detail::notePictureLoad(path, picture != kNoHandle);
+    return picture;
 }
 
 bool copyPictureToSurface(Handle picture, Handle surface) {

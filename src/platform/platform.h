@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace plat {
 
@@ -284,6 +285,44 @@ bool makeDirectory(const char* gamePath);
 bool replaceFile(const char* fromPath, const char* toPath);
 // Removes a file. False when it cannot (there is none, or it may not be removed).
 bool removeFile(const char* gamePath);
+
+// ---------------------------------------------------------------------------------------------
+// Watching what the game is given: the recorder's view
+// ---------------------------------------------------------------------------------------------
+
+// Told, as it happens and on the game's thread, what the devices, the window and the files
+// deliver to the game, in the order the game takes it. A watcher only looks: it never changes
+// what the game is given, and nothing it does can fail an operation of the game's.
+class DeliveryWatcher {
+  public:
+    virtual ~DeliveryWatcher() = default;
+    // A record that readMouseRecord handed to the game (after the device's buffer: a record
+    // the buffer dropped never comes here).
+    virtual void mouseRecordTaken(const MouseRecord& record) = 0;
+    // A keyboard snapshot the game read: whether it showed Escape down (false after a failed
+    // read, which shows no key down).
+    virtual void keyboardRead(bool escapeDown) = 0;
+    // A message that getMessage handed to the game (the quit message included).
+    virtual void messageTaken(const Message& message) = 0;
+    // The game is about to open a file: its game path, the path on this system, the mode.
+    virtual void fileOpening(const char* gamePath, const std::string& systemPath,
+                             const char* mode) = 0;
+    // The game replaced or removed a file (the path on this system).
+    virtual void fileChanged(const std::string& systemPath) = 0;
+    // The window was destroyed: the message loop ends after what it is doing now.
+    virtual void windowDestroyed() = 0;
+    // exitProcess was called: the process ends now, with this status.
+    virtual void processEnding(int code) = 0;
+};
+
+// The watcher, or nullptr for none (the start: nothing is watched). Not owned.
+void setDeliveryWatcher(DeliveryWatcher* watcher);
+DeliveryWatcher* deliveryWatcher();
+// True once the display's surfaces are lost: every drawing operation and flip on them fails.
+bool displaySurfacesLost();
+// A digest of which pictures loaded since the platform's state was last reset: each call of
+// loadPicture adds its path and whether it succeeded, in order.
+std::uint32_t pictureLoadDigest();
 
 // ---------------------------------------------------------------------------------------------
 // Choosing the back end

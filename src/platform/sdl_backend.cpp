@@ -37,7 +37,7 @@ constexpr std::uint8_t kButtonPressed = 0x80;
 
 class SdlBackend final : public Backend {
   public:
-    SdlBackend() = default;
+    explicit SdlBackend(bool deliverInput) : deliverInput_(deliverInput) {}
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
     ~SdlBackend() override { shutDown(); }
@@ -101,6 +101,7 @@ class SdlBackend final : public Backend {
     SDL_Event pending_{};           // taken by waitSystemMessage, not yet handled
     bool havePending_ = false;
 
+    bool deliverInput_ = true;  // false: the window only shows and sounds (watching a recording)
     bool focused_ = false;
     bool minimised_ = false;
     bool active_ = false;  // as last told to the game
@@ -250,13 +251,13 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             presenter_.noteReset();
             break;
         case SDL_MOUSEMOTION:
-            if (active_) {
+            if (active_ && deliverInput_) {
                 pushMotion(event.motion.xrel, event.motion.yrel);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (active_) {
+            if (active_ && deliverInput_) {
                 const std::int32_t data = event.type == SDL_MOUSEBUTTONDOWN ? kButtonPressed : 0;
                 if (event.button.button == SDL_BUTTON_LEFT) {
                     pushMouseRecord(kMouseOffsetButton0, data);
@@ -267,7 +268,10 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                escapePressed_ = true;
+                escapePressed_ = deliverInput_;
+                if (!deliverInput_) {
+                    queueClose();
+                }
             }
             handleKey(event.key);
             break;
@@ -410,7 +414,7 @@ bool SdlBackend::escapeDown() {
     const bool pressed = escapePressed_;
     escapePressed_ = false;
     // The keyboard belongs to the game only while it is in front.
-    if (!active_ || !video_.ok()) {
+    if (!active_ || !video_.ok() || !deliverInput_) {
         return false;
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -452,9 +456,13 @@ bool SdlBackend::openSoundDevice() {
 
 }  // namespace
 
+std::unique_ptr<Backend> makeSdlBackend(bool deliverInput) {
+    return std::make_unique<SdlBackend>(deliverInput);
+}
+
 void selectSdlBackend() {
     os::enterGameFolder();
-    setBackend(std::make_unique<SdlBackend>());
+    setBackend(makeSdlBackend(true));
 }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include "display/screen.h"
 #include "display/sprites.h"
 #include "input/input.h"
+#include "record/recorder.h"
 #include "shell/frame.h"
 #include "shell/timers.h"
 #include "sound/sound_effects.h"
@@ -33,7 +34,9 @@ int runMessageLoop() {
             }
             plat::dispatchMessage(message);
         } else if (appActive) {
+            recordFrameStarts();
             runFrame(mainWindow);
+            recordFrameEnds();
         } else {
             plat::waitMessage();
         }

@@ -1,10 +1,12 @@
-// The entry point of the real game: the command line, the SDL back end, then the game's own
-// start-up and loop. With --computer, the computer opponent is the mouse's second hand.
+// The entry point of the real game: the command line, the SDL back end, the recorder, then the
+// game's own start-up and loop. With --computer, the computer opponent is the mouse's second
+// hand. Each run is recorded into replays/ of the working folder.
 #include <cstdio>
 #include <string>
 
 #include "computer/session.h"
 #include "platform/platform.h"
+#include "record/recorder.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
 
@@ -23,5 +25,16 @@ int main(int argc, char** argv) {
     if (line.computerSide >= 0) {
         computer::playSide(line.computerSide, line.computerLevel);
     }
-    return gameMain();
+    RecordingSetup recording;
+    recording.run = "the game in its window:";
+    // The program's own name without its folder (which may name the player), then its arguments.
+    const std::string program = argc > 0 ? argv[0] : "gorvendal";
+    recording.run += " " + program.substr(program.find_last_of("/\\") + 1);
+    for (int i = 1; i < argc; ++i) {
+        recording.run += std::string(" ") + argv[i];
+    }
+    startRecording(recording);
+    const int code = gameMain();
+    stopRecording(code);
+    return code;
 }

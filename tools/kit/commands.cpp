@@ -1,15 +1,36 @@
 #include "kit/commands.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include "computer/session.h"
 #include "kit/dump.h"
 #include "kit/shot.h"
 #include "platform/headless.h"
+#include "record/state_checksum.h"
 
 namespace kit {
 
 namespace {
 
 constexpr std::int32_t kButtonDown = 0x80;
+
+// A put: the file's folders made when missing, then its bytes.
+bool writeWholeFile(const std::string& path, const std::string& bytes) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, error);
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
 
 }  // namespace
 
@@ -72,6 +93,16 @@ bool playCommand(const Command& command) {
                 throw OutputFailed{command.line, command.path};
             }
             return false;
+        case CommandKind::Put:
+            if (!writeWholeFile(command.path, command.data)) {
+                throw OutputFailed{command.line, command.path};
+            }
+            return false;
+        case CommandKind::Check:
+            if (stateChecksum() != command.sum) {
+                throw Diverged{};
+            }
+            return false;
     }
     return false;
 }
@@ -79,6 +110,15 @@ bool playCommand(const Command& command) {
 bool ScriptDriver::operator()() {
     while (next_ < commands_.size()) {
         if (playCommand(commands_[next_++])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptDriver::checkLeft() const {
+    for (std::size_t i = next_; i < commands_.size(); ++i) {
+        if (commands_[i].kind == CommandKind::Check) {
             return true;
         }
     }

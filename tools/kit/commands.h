@@ -11,16 +11,19 @@
 
 namespace kit {
 
-// A dump or a shot that could not be written: the run ends there.
+// A dump, a shot or a put that could not be written: the run ends there.
 struct OutputFailed {
     int line;
     std::string path;
 };
 
+// A check found another state than the recording's: the replay took another road.
+struct Diverged {};
+
 // Carries out one command through the headless back end: input (mouse records, the Escape key),
-// frames, focus, the close command, lost surfaces, a dump or a shot. True when the message loop
-// now has something to do: frames are owed, or a message is waiting. Throws OutputFailed when a
-// dump or a shot cannot be written.
+// frames, focus, the close command, lost surfaces, a dump, a shot, a put or a check. True when
+// the message loop now has something to do: frames are owed, or a message is waiting. Throws
+// OutputFailed when a dump, a shot or a put cannot be written, Diverged when a check fails.
 bool playCommand(const Command& command);
 
 // A driver that plays a whole script, in order, command by command; false once it is over. The
@@ -30,6 +33,8 @@ class ScriptDriver {
   public:
     explicit ScriptDriver(const std::vector<Command>& commands) : commands_(commands) {}
     bool operator()();
+    // True when a check lies ahead that the run has not reached.
+    bool checkLeft() const;
 
   private:
     const std::vector<Command>& commands_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "board/state_fields.h"
 #include "shell/timers.h"
 
 namespace kit {
@@ -43,54 +44,8 @@ class JsonObject {
 };
 
 void writeState(std::string& out) {
-    const GameState& s = gameState;
     JsonObject o(out);
-    o.number("cursorX", s.cursorX);
-    o.number("cursorY", s.cursorY);
-    o.number("leftButton", s.leftButton);
-    o.number("rightButton", s.rightButton);
-    o.number("cursorUserControlled", s.cursorUserControlled);
-    o.number("piecesPerPlayer", s.piecesPerPlayer);
-    o.number("blinkPeriod", s.blinkPeriod);
-    o.number("blinkCounter", s.blinkCounter);
-    o.number("blinkHidden", s.blinkHidden);
-    o.number("selectionActive", s.selectionActive);
-    o.number("selectedX", s.selectedX);
-    o.number("selectedY", s.selectedY);
-    o.number("currentPlayer", s.currentPlayer);
-    o.number("placementPhase", s.placementPhase);
-    o.number("reinforcementPhase", s.reinforcementPhase);
-    o.number("playPhase", s.playPhase);
-    o.number("gameOver", s.gameOver);
-    o.number("victorySoundPlayed", s.victorySoundPlayed);
-    const long long reserve[2] = {s.reserve[0], s.reserve[1]};
-    o.array("reserve", reserve, 2);
-    const long long onBoard[2] = {s.onBoard[0], s.onBoard[1]};
-    o.array("onBoard", onBoard, 2);
-    o.number("capturesThisTurn", s.capturesThisTurn);
-    o.number("pieceCount", s.pieceCount);
-    o.number("firstFrameDone", s.firstFrameDone);
-    o.number("menuVisible", s.menuVisible);
-    o.number("saveScreenActive", s.saveScreenActive);
-    o.number("loadScreenActive", s.loadScreenActive);
-    long long fileName[5];
-    for (int i = 0; i < 5; ++i) {
-        fileName[i] = static_cast<unsigned char>(s.fileName[i]);
-    }
-    o.array("fileName", fileName, 5);
-    o.number("fileNameLength", s.fileNameLength);
-    o.number("currentLetter", static_cast<unsigned char>(s.currentLetter));
-    o.number("clickLatch", s.clickLatch);
-    o.number("demoMode", s.demoMode);
-    o.number("demoOkPromptVisible", s.demoOkPromptVisible);
-    o.number("demoState", s.demoState);
-    o.number("demoStep", s.demoStep);
-    o.number("demoTargetX", s.demoTargetX);
-    o.number("demoTargetY", s.demoTargetY);
-    o.number("demoReturnX", s.demoReturnX);
-    o.number("demoReturnY", s.demoReturnY);
-    o.number("demoStepArmed", s.demoStepArmed);
-    o.number("demoClickDone", s.demoClickDone);
+    visitGameStateFields(gameState, o);
     o.close();
 }
 
@@ -100,14 +55,7 @@ void writeCells(std::string& out) {
         const Cell& c = board.cells[i];
         out += i == 0 ? "\n  " : ",\n  ";
         JsonObject o(out);
-        o.number("owner", c.owner);
-        o.number("pieceId", c.pieceId);
-        o.number("occupied", c.occupied);
-        o.number("kills", c.kills);
-        o.number("level", c.level);
-        o.number("movesLeft", c.movesLeft);
-        o.number("movesPerTurn", c.movesPerTurn);
-        o.number("highlighted", c.highlighted);
+        visitCellFields(c, o);
         o.close();
     }
     out += "\n]";

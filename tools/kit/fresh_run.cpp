@@ -5,8 +5,12 @@
 
 namespace kit {
 
-void startFreshRun() {
-    plat::headless::install();
+void startFreshRun(bool onScreen) {
+    if (onScreen) {
+        plat::headless::installOnScreen();
+    } else {
+        plat::headless::install();
+    }
     plat::headless::setDriver([] { return false; });
     resetToProcessStart();
 }

@@ -6,6 +6,8 @@
 
 namespace kit {
 
-void startFreshRun();
+// With onScreen, the pictures are also shown in a window and the sounds played, at the game's
+// pace (headless::installOnScreen): the runner's --watch.
+void startFreshRun(bool onScreen = false);
 
 }  // namespace kit

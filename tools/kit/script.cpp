@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "record/base64.h"
+
 namespace kit {
 namespace {
 
@@ -53,6 +55,28 @@ bool parseNumber(std::string_view word, std::int32_t& value) {
         return false;
     }
     value = static_cast<std::int32_t>(signedValue);
+    return true;
+}
+
+// Exactly eight hexadecimal digits.
+bool parseHex(std::string_view word, std::uint32_t& value) {
+    if (word.size() != 8) {
+        return false;
+    }
+    value = 0;
+    for (const char c : word) {
+        int digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return false;
+        }
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
     return true;
 }
 
@@ -182,6 +206,29 @@ bool parseLine(std::string_view line, int number, std::vector<Command>& commands
         command.kind = CommandKind::Computer;
         command.a = words[1] == "white" ? 0 : 1;
         command.b = words[2][0] - '0';
+        commands.push_back(command);
+        return true;
+    }
+    if (name == "put") {
+        if (!expectArguments(2)) {
+            return false;
+        }
+        if (words[2] != "-" && !decodeBase64(words[2], command.data)) {
+            return fail(error, number, "put: DATA must be Base64 with padding, or - for nothing");
+        }
+        command.kind = CommandKind::Put;
+        command.path = std::string(words[1]);
+        commands.push_back(command);
+        return true;
+    }
+    if (name == "check") {
+        if (!expectArguments(1)) {
+            return false;
+        }
+        if (!parseHex(words[1], command.sum)) {
+            return fail(error, number, "check: HEX must be 8 hexadecimal digits");
+        }
+        command.kind = CommandKind::Check;
         commands.push_back(command);
         return true;
     }

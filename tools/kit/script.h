@@ -25,6 +25,8 @@ enum class CommandKind {
     Dump,
     Shot,
     Computer,
+    Put,
+    Check,
 };
 
 struct Command {
@@ -32,7 +34,9 @@ struct Command {
     int line = 0;
     std::int32_t a = 0;  // move DX, frame N, computer SIDE (0 white, 1 black)
     std::int32_t b = 0;  // move DY, computer LEVEL
-    std::string path;    // dump, shot
+    std::string path;    // dump, shot, put
+    std::string data;    // put: the file's bytes
+    std::uint32_t sum = 0;  // check
 };
 
 struct ScriptError {
