@@ -42,9 +42,10 @@ else
     E2E_PROGRAMS=("$E2E_GAME_DIR/gorvendal" "$E2E_GAME_DIR/gorvendal-replay")
     E2E_VIDEO_DRIVER=x11
     E2E_START_SECONDS=15
-    # How long a click or a key holds, in seconds: a test that runs on a busy machine holds it
-    # longer (E2E_CLICK_HOLD), so that the game runs a frame while it is down.
-    E2E_HOLD_SECONDS=${E2E_CLICK_HOLD:-0.15}
+    # How long a click or a key holds, in seconds (E2E_CLICK_HOLD to change it): long enough
+    # that the game runs a frame while it is down even on a busy machine, where 0.15 s lost
+    # clicks under a load of twenty processes on two cores.
+    E2E_HOLD_SECONDS=${E2E_CLICK_HOLD:-0.3}
 fi
 # The close command for a bare X server (WM_DELETE_WINDOW), built beside the Linux game folder.
 E2E_XCLOSE="$E2E_REFERENCE_DIR/../e2e/gorvendal-xclose"
