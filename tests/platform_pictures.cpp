@@ -1,5 +1,6 @@
-// Pictures: BMP files loaded, converted to RGB565 and stretched to the size asked for; damaged
-// files refused without harm; the runner's 24-bit shots; the game's paths with backslashes.
+// Pictures: BMP files loaded, converted to RGB565 and stretched to the size asked for, in every
+// common form (palettised, run-length, OS/2, bit fields, 32-bit, top-down); damaged files refused
+// without harm; the runner's 24-bit shots; the game's paths with backslashes.
 #include <unistd.h>
 
 #include <climits>
@@ -128,6 +129,159 @@ TEST_F(PictureTest, CopyNeedsTheDeviceContextAndCanBeMadeToFail) {
     plat::headless::failOperation(plat::Op::LoadPicture);
     EXPECT_EQ(plat::loadPicture(path.c_str(), 2, 2), plat::kNoHandle);
     EXPECT_NE(plat::loadPicture(path.c_str(), 2, 2), plat::kNoHandle);
+}
+
+// How a picture is stored in a BMP file, for the table of forms below.
+struct BmpForm {
+    const char* name;
+    std::uint32_t headerSize;  // 12 (OS/2), 40, 108 or 124
+    int bits;
+    std::uint32_t compression = 0;  // 1 RLE8, 2 RLE4, 3 bit fields
+    bool topDown = false;
+    bool alpha = false;  // 32-bit bit fields with an alpha mask
+};
+
+// The colours of the forms' pictures (each exact in RGB565), and which one each pixel has: the
+// 1-bit form uses the first two only.
+constexpr std::uint32_t kFormColours[4] = {0xF80000, 0x00FC00, 0x0000F8, 0xF8FCF8};
+constexpr int kFormWidth = 5;  // odd, so that rows need padding
+constexpr int kFormHeight = 3;
+
+int formIndex(const BmpForm& form, int x, int y) {
+    return (x + 2 * y) % (form.bits == 1 ? 2 : 4);
+}
+
+// The 5 x 3 picture of formIndex in `form`.
+std::vector<std::uint8_t> bmpOfForm(const BmpForm& form) {
+    const bool os2 = form.headerSize == 12;
+    const bool palettised = form.bits <= 8;
+    const int paletteEntries = palettised ? 1 << form.bits : 0;
+    const int entryBytes = os2 ? 3 : 4;
+    const bool masksAfterHeader = form.compression == 3 && form.headerSize == 40;
+    // The pixels, bottom row first unless top-down.
+    std::vector<std::uint8_t> pixels;
+    for (int row = 0; row < kFormHeight; ++row) {
+        const int y = form.topDown ? row : kFormHeight - 1 - row;
+        if (form.compression == 1 || form.compression == 2) {
+            // One run of one pixel each, then the end of the line (or of the picture).
+            for (int x = 0; x < kFormWidth; ++x) {
+                const int index = formIndex(form, x, y);
+                pixels.push_back(1);
+                pixels.push_back(
+                    static_cast<std::uint8_t>(form.compression == 2 ? index * 0x11 : index));
+            }
+            pixels.push_back(0);
+            pixels.push_back(row == kFormHeight - 1 ? 1 : 0);
+            continue;
+        }
+        std::vector<std::uint8_t> line;
+        std::uint32_t bitBuffer = 0;
+        int bitCount = 0;
+        for (int x = 0; x < kFormWidth; ++x) {
+            const int index = formIndex(form, x, y);
+            const std::uint32_t rgb = kFormColours[index];
+            const std::uint32_t r = rgb >> 16;
+            const std::uint32_t g = (rgb >> 8) & 0xFF;
+            const std::uint32_t b = rgb & 0xFF;
+            std::uint32_t value = 0;
+            if (palettised) {
+                bitBuffer = (bitBuffer << form.bits) | static_cast<std::uint32_t>(index);
+                bitCount += form.bits;
+                if (bitCount == 8) {
+                    line.push_back(static_cast<std::uint8_t>(bitBuffer));
+                    bitBuffer = 0;
+                    bitCount = 0;
+                }
+                continue;
+            }
+            if (form.bits == 16) {
+                value = form.compression == 3 ? ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)
+                                              : ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+            } else {
+                value = rgb | (form.alpha ? 0xFF000000u : 0);
+            }
+            for (int byte = 0; byte < form.bits / 8; ++byte) {
+                line.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));
+            }
+        }
+        if (bitCount > 0) {
+            line.push_back(static_cast<std::uint8_t>(bitBuffer << (8 - bitCount)));
+        }
+        line.resize((line.size() + 3) / 4 * 4, 0);
+        pixels.insert(pixels.end(), line.begin(), line.end());
+    }
+    const std::size_t pixelsStart =
+        14 + form.headerSize + (masksAfterHeader ? 12 : 0) + paletteEntries * entryBytes;
+    std::vector<std::uint8_t> bytes(pixelsStart, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(bytes, 10, static_cast<std::uint32_t>(pixelsStart));
+    put32(bytes, 14, form.headerSize);
+    if (os2) {
+        put16(bytes, 18, kFormWidth);
+        put16(bytes, 20, kFormHeight);
+        put16(bytes, 22, 1);
+        put16(bytes, 24, static_cast<std::uint32_t>(form.bits));
+    } else {
+        put32(bytes, 18, kFormWidth);
+        put32(bytes, 22, static_cast<std::uint32_t>(form.topDown ? -kFormHeight : kFormHeight));
+        put16(bytes, 26, 1);
+        put16(bytes, 28, static_cast<std::uint32_t>(form.bits));
+        put32(bytes, 30, form.compression);
+        put32(bytes, 34, static_cast<std::uint32_t>(pixels.size()));
+        if (form.compression == 3) {
+            const std::size_t masks = 54;  // after the 40-byte header, or inside a longer one
+            put32(bytes, masks, form.bits == 16 ? 0xF800 : 0xFF0000);
+            put32(bytes, masks + 4, form.bits == 16 ? 0x07E0 : 0x00FF00);
+            put32(bytes, masks + 8, form.bits == 16 ? 0x001F : 0x0000FF);
+            if (form.headerSize > 40) {
+                put32(bytes, masks + 12, form.alpha ? 0xFF000000u : 0);
+            }
+        }
+    }
+    const std::size_t palette = 14 + form.headerSize + (masksAfterHeader ? 12 : 0);
+    for (int i = 0; i < paletteEntries && i < 4; ++i) {
+        const std::uint32_t rgb = kFormColours[i];
+        bytes[palette + i * entryBytes] = static_cast<std::uint8_t>(rgb);
+        bytes[palette + i * entryBytes + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        bytes[palette + i * entryBytes + 2] = static_cast<std::uint8_t>(rgb >> 16);
+    }
+    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
+}
+
+// The forms a player's pictures come in, made by the usual tools: each shows the same picture.
+TEST_F(PictureTest, EveryCommonFormShowsThePictureItHolds) {
+    const BmpForm forms[] = {
+        {"1-bit palettised", 40, 1},
+        {"4-bit palettised", 40, 4},
+        {"8-bit palettised", 40, 8},
+        {"4-bit run-length", 40, 4, 2},
+        {"8-bit run-length", 40, 8, 1},
+        {"OS/2 header, 8-bit", 12, 8},
+        {"OS/2 header, 24-bit", 12, 24},
+        {"16-bit RGB555", 40, 16},
+        {"16-bit RGB565 bit fields", 40, 16, 3},
+        {"24-bit, 108-byte header", 108, 24},
+        {"24-bit, 124-byte header", 124, 24},
+        {"32-bit", 40, 32},
+        {"32-bit with alpha", 124, 32, 3, false, true},
+        {"24-bit top-down", 40, 24, 0, true},
+        {"8-bit top-down", 40, 8, 0, true},
+    };
+    for (const BmpForm& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::vector<std::uint16_t> expected;
+        for (int y = 0; y < kFormHeight; ++y) {
+            for (int x = 0; x < kFormWidth; ++x) {
+                const std::uint32_t rgb = kFormColours[formIndex(form, x, y)];
+                expected.push_back(static_cast<std::uint16_t>(
+                    ((rgb >> 19) << 11) | (((rgb >> 10) & 0x3F) << 5) | ((rgb >> 3) & 0x1F)));
+            }
+        }
+        EXPECT_EQ(loadInto(write("form.bmp", bmpOfForm(form)), kFormWidth, kFormHeight), expected);
+    }
 }
 
 TEST_F(PictureTest, DamagedFilesAreRefused) {
