@@ -45,7 +45,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/gorvendal-bench-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # Every benchmark but the cold start-up, with repetitions; the medians go to a CSV file.
-"$bench" --benchmark_filter='^(frame|blit|text|memory)/|^startup/to_end_of_first_frame$' \
+"$bench" --benchmark_filter='^(frame|blit|text|memory)/|^record/(recorder|state|frame)|^startup/to_end_of_first_frame$' \
     --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
     --benchmark_out="$work/runs.csv" --benchmark_out_format=csv
 
@@ -100,6 +100,16 @@ echo "Medians of $repetitions runs (processor time; wall-clock time in brackets)
 while read -r name cpu wallclock; do
     printf '  %-45s %12.3f us  [%12.3f us]\n' "$name" "$cpu" "$wallclock"
 done <"$work/medians"
+
+# The size of a recording: a minute of play recorded, its size counted per hour (on its own: the
+# CSV report wants the same counters in every benchmark of a run).
+"$bench" --benchmark_filter='^record/one_minute_of_play' --benchmark_format=csv 2>/dev/null |
+    awk -F, '
+        /^name,/ { for (i = 1; i <= NF; ++i) if ($i ~ /bytes_per_hour/) column = i; next }
+        column && /one_minute_of_play/ {
+            printf "  %-45s %12.0f bytes (%.2f MB)\n", "record: a recording, per hour of play",
+                $column, $column / 1e6
+        }'
 
 # One line per target: the median, the target, met or not.
 status=0

@@ -134,9 +134,14 @@ TEST_F(Recording, ReplaysToTheSameOutputAndPassesEveryCheck) {
          "frame 3\nfocus out\nframe 5\nfocus in\nescape down\nframe 2\nescape up\nframe 130\n"
          "close\n"},
         {"surfaces lost", "frame 4\nmove 3 0\nlose-surfaces\nframe 3\n"},
+        // The computer's clicks are recorded as the mouse's records: its replay needs no
+        // computer command.
+        {"the computer places white's first piece",
+         "computer white 1\nframe\nmove 10 -203\npress\nframe 3\nrelease\nframe 400\nclose\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool computer = c.script.rfind("computer", 0) == 0;
         fs::remove_all(workDir / "replayed");
         fs::remove_all(workDir / "sauv");
         fs::create_directory(workDir / "sauv");
@@ -147,6 +152,11 @@ TEST_F(Recording, ReplaysToTheSameOutputAndPassesEveryCheck) {
         EXPECT_EQ(countLines(replayed.out, "diverged"), 0);
         EXPECT_GE(countLines(recording, "check "), 1) << recording;
         EXPECT_EQ(countLines(recording, "#"), 4) << recording;  // three of header, one of end
+        EXPECT_EQ(countLines(recording, "computer"), 0);
+        if (computer) {
+            // More motion than the script's one move: the computer's hand.
+            EXPECT_GT(countLines(recording, "move"), 10) << recording;
+        }
         for (const auto& entry : fs::directory_iterator(workDir / "sauv")) {
             EXPECT_EQ(fileText(workDir / "replayed" / "sauv" / entry.path().filename()),
                       fileText(entry.path()))
