@@ -135,8 +135,11 @@ log "building the game for Windows (build-win)"
 if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$build/libraries"
 fi
+# Optimised as the Linux build is (-O2): GCC 12 at -O3 also warns falsely of overlapping copies
+# inside std::string (-Wrestrict), which a build with warnings as errors would stop at.
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$prefix" -DGORVENDAL_ASSETS_DIR="$host/game" "$@" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DGORVENDAL_ASSETS_DIR="$host/game" "$@" >/dev/null
 echo "$prefix" >"$build/libraries"
 cmake --build "$build" -j "$jobs"
 
