@@ -87,8 +87,14 @@ std::FILE* createRecordingFile(const std::string& folder, std::time_t start, int
     const std::string stamp = stampOf(start);
     std::FILE* file = nullptr;
     for (int attempt = 1; attempt <= 100 && file == nullptr; ++attempt) {
-        const std::string name =
-            stamp + (attempt == 1 ? "" : "_" + std::to_string(attempt)) + kExtension;
+        // Appended piece by piece: GCC 12 at -O3 takes "_" + a new string for an overlapping
+        // copy and warns (-Wrestrict).
+        std::string name = stamp;
+        if (attempt > 1) {
+            name += '_';
+            name += std::to_string(attempt);
+        }
+        name += kExtension;
         path = (directory / name).string();
         // Never over the recording of another run that started in the same second.
         if (fs::exists(path, error)) {

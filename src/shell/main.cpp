@@ -29,9 +29,13 @@ int main(int argc, char** argv) {
     recording.run = "the game in its window:";
     // The program's own name without its folder (which may name the player), then its arguments.
     const std::string program = argc > 0 ? argv[0] : "gorvendal";
-    recording.run += " " + program.substr(program.find_last_of("/\\") + 1);
+    // Appended piece by piece: GCC 12 at -O3 takes " " + a new string for an overlapping copy
+    // and warns (-Wrestrict).
+    recording.run += ' ';
+    recording.run += program.substr(program.find_last_of("/\\") + 1);
     for (int i = 1; i < argc; ++i) {
-        recording.run += std::string(" ") + argv[i];
+        recording.run += ' ';
+        recording.run += argv[i];
     }
     startRecording(recording);
     const int code = gameMain();
