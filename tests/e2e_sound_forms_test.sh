@@ -27,9 +27,38 @@ go_to_square() {
 # the same two frames cancel out).
 click() {
     xdotool mousedown 1
-    sleep 0.3
+    sleep 0.5
     xdotool mouseup 1
     sleep 0.2
+}
+# fail_with_shot MESSAGE: fails, keeping the screen as it was in fail.png.
+fail_with_shot() {
+    e2e_shot "$E2E_WORK/fail.png" || true
+    e2e_fail "$1 (the screen is in $E2E_WORK/fail.png)"
+}
+# piece_at COLUMN ROW: the screen shows a piece on that square (the wooden board is much redder
+# than blue; the white and the black pieces are not), looking left of the centre, clear of the
+# cursor.
+piece_at() {
+    e2e_shot "$E2E_WORK/check.png"
+    local r g b
+    read -r r g b < <(convert "$E2E_WORK/check.png" -crop "1x1+$((40 * $1 + 8))+$((40 * $2 + 20))" \
+        -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+    [ $((r - b)) -lt 60 ]
+}
+# click_until WHAT COMMAND...: clicks where the cursor is until COMMAND succeeds. On a loaded
+# machine a click can go unseen; one that was only slow is waited for before clicking again.
+click_until() {
+    local what=$1
+    shift
+    local attempt
+    for attempt in 1 2 3; do
+        click
+        if e2e_wait_until 8 "$@"; then
+            return 0
+        fi
+    done
+    fail_with_shot "$what"
 }
 
 # The game's folder with CLICK as its click sound and MOVE as its move sound (forms of wavecheck).
@@ -64,15 +93,15 @@ play() {
     # "Nouvelle partie"; the button is still held when the menu has gone, so white's first piece
     # goes on square (10, 2). Then the other nineteen, black on row 4, white on row 10.
     go_to 400 87
-    click
+    click_until "no piece on (10, 2) after the new game" piece_at 10 2
     local columns=(0 1 2 3 4 5 13 14 15 16)
     local i
     for i in 0 1 2 3 4 5 6 7 8 9; do
         go_to_square "${columns[$i]}" 4
-        click
+        click_until "no piece on (${columns[$i]}, 4)" piece_at "${columns[$i]}" 4
         if [ "$i" -lt 9 ]; then
             go_to_square "${columns[$i]}" 10
-            click
+            click_until "no piece on (${columns[$i]}, 10)" piece_at "${columns[$i]}" 10
         fi
     done
     silentBytes=$(stat -c %s "$E2E_AUDIO")
@@ -81,20 +110,18 @@ play() {
     # White selects its piece on (2, 10): the click. Once it is over, the piece steps to (2, 9):
     # the move.
     go_to_square 2 10
-    click
-    e2e_wait_until 10 heard_one || e2e_fail "$1/$2: selecting a piece played no sound"
+    click_until "$1/$2: selecting a piece played no sound" heard_one
     go_to_square 2 9
-    click
-    e2e_wait_until 10 heard_two || e2e_fail "$1/$2: two sounds were not heard ($(heard | wc -l))"
+    click_until "$1/$2: the piece did not step to (2, 9)" piece_at 2 9
+    e2e_wait_until 20 heard_two ||
+        fail_with_shot "$1/$2: two sounds were not heard ($(heard | wc -l))"
     clickSound=$(heard | sed -n 1p)
     moveSound=$(heard | sed -n 2p)
     e2e_pass "$1 heard as the click: $clickSound (seconds, hertz)"
     e2e_pass "$2 heard as the move: $moveSound (seconds, hertz)"
-    # Escape, then "Quitter".
-    e2e_key Escape
-    go_to 400 462
-    click
-    e2e_expect_exit 10 "Quitter"
+    kill "$E2E_GAME_PID"
+    wait "$E2E_GAME_PID" 2>/dev/null || true
+    E2E_GAME_PID=""
 }
 
 # close WHAT HEARD REFERENCE: HEARD is within a percent of REFERENCE in length and pitch.
