@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "computer/session.h"
 #include "platform/platform.h"
 #include "record/recorder.h"
@@ -36,6 +37,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         recording.run += ' ';
         recording.run += argv[i];
+    }
+    if (line.computerSide >= 0) {
+        // Its clicks are in the recording as ordinary records: it replays without it.
+        recording.run += std::string(", the computer playing ") +
+                         (line.computerSide == PLAYER_BLACK ? "black" : "white") + " at level " +
+                         std::to_string(line.computerLevel);
     }
     startRecording(recording);
     const int code = gameMain();

@@ -1,0 +1,125 @@
+// A game against the computer, recorded by the game's recorder: the computer's clicks are in the
+// recording as ordinary mouse records, so it replays without the computer, to the same end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arena/players.h"
+#include "board_compare.h"
+#include "computer/session.h"
+#include "kit/fresh_run.h"
+#include "kit/script.h"
+#include "kit/sounds.h"
+#include "platform/headless.h"
+#include "record/recorder.h"
+#include "replay/runner.h"
+#include "shell/app.h"
+#include "test_support.h"
+
+namespace {
+
+namespace hl = plat::headless;
+
+std::string readAll(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char chunk[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, count);
+    }
+    return text;
+}
+
+std::vector<std::pair<int, int>> soundsSoFar() {
+    std::vector<std::pair<int, int>> sounds;
+    for (const hl::SoundEvent& event : hl::soundLog()) {
+        sounds.emplace_back(event.frame, kit::soundIdOf(event.bufferHandle));
+    }
+    return sounds;
+}
+
+class ComputerRecording : public HeadlessGame {};
+
+TEST_F(ComputerRecording, AGameToTheResultPictureReplaysFromTheGamesOwnRecording) {
+    kit::startFreshRun();
+    std::FILE* record = std::tmpfile();
+    ASSERT_NE(record, nullptr);
+    startRecordingTo(record, "a test, the computer playing white at level 3");
+    computer::playSide(PLAYER_WHITE, 3);
+    // Black: random clicks, given as the player's records between frames.
+    std::unique_ptr<arena::Player> black =
+        arena::makePlayer(arena::PlayerSpec{arena::PlayerSpec::Kind::Random, 0}, PLAYER_BLACK, 5);
+    int stage = 0;
+    int afterEnd = 0;
+    hl::setDriver([&] {
+        std::vector<plat::MouseRecord> records;
+        if (stage == 0) {  // "Nouvelle partie"
+            records = {{plat::kMouseOffsetX, 10},
+                       {plat::kMouseOffsetY, -203},
+                       {plat::kMouseOffsetButton0, 0x80}};
+            stage = 1;
+        } else if (stage == 1) {
+            records = {{plat::kMouseOffsetButton0, 0}};
+            stage = 2;
+        } else {
+            black->betweenFrames(board, gameState, records);
+        }
+        if (gameState.gameOver && ++afterEnd > 5) {
+            return false;
+        }
+        if (hl::frameNumber() > 200000) {
+            return false;
+        }
+        for (const plat::MouseRecord& r : records) {
+            hl::addMouseRecord(r.offset, r.data);
+        }
+        hl::addFrames(1);
+        return true;
+    });
+    try {
+        gameMain();
+    } catch (const hl::RunEnded&) {
+    }
+    stopRecording(0);
+    computer::playSide(PLAYER_WHITE, 0);
+    ASSERT_TRUE(gameState.gameOver) << "no result picture after " << hl::frameNumber() << " frames";
+    EXPECT_GT(gameState.onBoard[PLAYER_WHITE], 0) << "the computer lost to random clicks";
+    const int frames = hl::frameNumber();
+    const Board finalBoard = board;
+    const GameState finalState = gameState;
+    const std::vector<std::pair<int, int>> sounds = soundsSoFar();
+    const std::string recording = readAll(record);
+    std::fclose(record);
+    releaseAll();
+
+    EXPECT_NE(recording.find("the computer playing white at level 3"), std::string::npos);
+    EXPECT_EQ(recording.find("computer "), recording.find("computer playing"))
+        << "the recording needs no computer command";
+    std::vector<kit::Command> commands;
+    kit::ScriptError error;
+    ASSERT_TRUE(kit::parseScript(recording, commands, error))
+        << error.line << ": " << error.message;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(replay::runScript(commands, out, err), 0);
+    const std::string outText = readAll(out);
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_EQ(outText.find("diverged"), std::string::npos) << outText.substr(0, 400);
+    EXPECT_EQ(hl::frameNumber(), frames);
+    EXPECT_EQ(soundsSoFar(), sounds);
+    EXPECT_EQ(sounds.back().second, 3);  // the victory
+    EXPECT_EQ(firstDifference(board, finalBoard), kNoSquare);
+    EXPECT_EQ(gameState.gameOver, finalState.gameOver);
+    EXPECT_EQ(gameState.onBoard[0], finalState.onBoard[0]);
+    EXPECT_EQ(gameState.onBoard[1], finalState.onBoard[1]);
+    EXPECT_EQ(gameState.cursorX, finalState.cursorX);
+    EXPECT_EQ(gameState.cursorY, finalState.cursorY);
+    releaseAll();
+}
+
+}  // namespace
