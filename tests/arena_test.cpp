@@ -21,14 +21,14 @@ namespace {
 
 using arena::GameResult;
 using arena::Options;
-using arena::PlayerSpec;
+using arena::PlayerChoice;
 
 class Arena : public HeadlessGame {};
 
 Options pairing(const char* white, const char* black, int turnLimit) {
     Options options;
-    EXPECT_TRUE(arena::parsePlayerSpec(white, options.white));
-    EXPECT_TRUE(arena::parsePlayerSpec(black, options.black));
+    EXPECT_TRUE(arena::parsePlayerChoice(white, options.white));
+    EXPECT_TRUE(arena::parsePlayerChoice(black, options.black));
     options.turnLimit = turnLimit;
     options.swap = true;
     return options;

@@ -51,8 +51,8 @@ TEST_F(ComputerRecording, AGameToTheResultPictureReplaysFromTheGamesOwnRecording
     startRecordingTo(record, "a test, the computer playing white at level 3");
     computer::playSide(PLAYER_WHITE, 3);
     // Black: random clicks, given as the player's records between frames.
-    std::unique_ptr<arena::Player> black =
-        arena::makePlayer(arena::PlayerSpec{arena::PlayerSpec::Kind::Random, 0}, PLAYER_BLACK, 5);
+    std::unique_ptr<arena::Player> black = arena::makePlayer(
+        arena::PlayerChoice{arena::PlayerChoice::Kind::Random, 0}, PLAYER_BLACK, 5);
     int stage = 0;
     int afterEnd = 0;
     hl::setDriver([&] {

@@ -254,25 +254,25 @@ double percentile(std::vector<double> values, double percent) {
 GameResult playGame(const Options& options, int index, Summary& summary) {
     const bool swapped = options.swap && index % 2 == 1;
     // Player 0 is the --white player, player 1 the --black player.
-    const PlayerSpec& whiteSpec = swapped ? options.black : options.white;
-    const PlayerSpec& blackSpec = swapped ? options.white : options.black;
+    const PlayerChoice& whiteChoice = swapped ? options.black : options.white;
+    const PlayerChoice& blackChoice = swapped ? options.white : options.black;
     std::unique_ptr<Player> white =
-        makePlayer(whiteSpec, PLAYER_WHITE, gameSeed(options.seed, index, 0));
+        makePlayer(whiteChoice, PLAYER_WHITE, gameSeed(options.seed, index, 0));
     std::unique_ptr<Player> black =
-        makePlayer(blackSpec, PLAYER_BLACK, gameSeed(options.seed, index, 1));
+        makePlayer(blackChoice, PLAYER_BLACK, gameSeed(options.seed, index, 1));
 
     GameResult result;
     Recorder recorder;
     Recorder* recording = options.recordDir.empty() ? nullptr : &recorder;
     if (recording != nullptr) {
         recorder.text() = "# gorvendal-arena game " + std::to_string(index + 1) + ": white " +
-                          whiteSpec.name() + ", black " + blackSpec.name() + ", seed " +
+                          whiteChoice.name() + ", black " + blackChoice.name() + ", seed " +
                           std::to_string(options.seed) + "\n";
     }
     kit::startFreshRun();
     auto driver = std::make_shared<GameDriver>(white.get(), black.get(),
-                                               whiteSpec.kind == PlayerSpec::Kind::Computer,
-                                               blackSpec.kind == PlayerSpec::Kind::Computer,
+                                               whiteChoice.kind == PlayerChoice::Kind::Computer,
+                                               blackChoice.kind == PlayerChoice::Kind::Computer,
                                                options.turnLimit, summary, result, recording);
     hl::setDriver([driver] { return (*driver)(); });
     try {
@@ -415,10 +415,10 @@ int arenaMain(int argc, char** argv) {
             return 0;
         } else if (arg == "--swap") {
             options.swap = true;
-        } else if (arg == "--white" && hasValue && parsePlayerSpec(argv[i + 1], options.white)) {
+        } else if (arg == "--white" && hasValue && parsePlayerChoice(argv[i + 1], options.white)) {
             haveWhite = true;
             ++i;
-        } else if (arg == "--black" && hasValue && parsePlayerSpec(argv[i + 1], options.black)) {
+        } else if (arg == "--black" && hasValue && parsePlayerChoice(argv[i + 1], options.black)) {
             haveBlack = true;
             ++i;
         } else if (arg == "--games" && hasValue && parseNumber(argv[i + 1], 1, 1000000, number)) {

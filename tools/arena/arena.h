@@ -15,8 +15,8 @@ namespace arena {
 inline constexpr int kTurnLimit = 500;
 
 struct Options {
-    PlayerSpec white;
-    PlayerSpec black;
+    PlayerChoice white;
+    PlayerChoice black;
     int games = 1;
     std::uint64_t seed = 1;
     bool swap = false;

@@ -206,7 +206,7 @@ class QuickPlayer final : public Player {
 
 }  // namespace
 
-std::string PlayerSpec::name() const {
+std::string PlayerChoice::name() const {
     switch (kind) {
         case Kind::Random:
             return "random";
@@ -218,30 +218,30 @@ std::string PlayerSpec::name() const {
     return "?";
 }
 
-bool parsePlayerSpec(const std::string& text, PlayerSpec& spec) {
+bool parsePlayerChoice(const std::string& text, PlayerChoice& choice) {
     if (text == "random") {
-        spec = PlayerSpec{PlayerSpec::Kind::Random, 0};
+        choice = PlayerChoice{PlayerChoice::Kind::Random, 0};
         return true;
     }
     if (text == "greedy") {
-        spec = PlayerSpec{PlayerSpec::Kind::Greedy, 0};
+        choice = PlayerChoice{PlayerChoice::Kind::Greedy, 0};
         return true;
     }
     if (text.size() == 10 && text.compare(0, 9, "computer:") == 0 && text[9] >= '1' &&
         text[9] <= '3') {
-        spec = PlayerSpec{PlayerSpec::Kind::Computer, text[9] - '0'};
+        choice = PlayerChoice{PlayerChoice::Kind::Computer, text[9] - '0'};
         return true;
     }
     return false;
 }
 
-std::unique_ptr<Player> makePlayer(const PlayerSpec& spec, int side, std::uint64_t seed) {
-    switch (spec.kind) {
-        case PlayerSpec::Kind::Computer:
-            return std::make_unique<ComputerPlayer>(side, spec.level, seed);
-        case PlayerSpec::Kind::Greedy:
+std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed) {
+    switch (choice.kind) {
+        case PlayerChoice::Kind::Computer:
+            return std::make_unique<ComputerPlayer>(side, choice.level, seed);
+        case PlayerChoice::Kind::Greedy:
             return std::make_unique<QuickPlayer>(true, side, seed);
-        case PlayerSpec::Kind::Random:
+        case PlayerChoice::Kind::Random:
             break;
     }
     return std::make_unique<QuickPlayer>(false, side, seed);

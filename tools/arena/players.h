@@ -20,13 +20,13 @@
 
 namespace arena {
 
-struct PlayerSpec {
+struct PlayerChoice {
     enum class Kind { Random, Greedy, Computer } kind = Kind::Random;
     int level = 0;  // the computer's
     std::string name() const;
 };
 // "random", "greedy" or "computer:L" with L from 1 to 3.
-bool parsePlayerSpec(const std::string& text, PlayerSpec& spec);
+bool parsePlayerChoice(const std::string& text, PlayerChoice& choice);
 
 class Player {
   public:
@@ -40,6 +40,6 @@ class Player {
     virtual bool thoughtLast() const { return false; }
 };
 
-std::unique_ptr<Player> makePlayer(const PlayerSpec& spec, int side, std::uint64_t seed);
+std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed);
 
 }  // namespace arena
