@@ -9,8 +9,9 @@
 #      compiler, so that later runs skip this step;
 #   3. generates the pictures and sounds with the generator built for this machine
 #      (build-win/host/), since they are the same files on every target;
-#   4. cross-builds gorvendal.exe and gorvendal-replay.exe (build-win/), lays out the portable
-#      folder build-win/game/ and zips it.
+#   4. cross-builds gorvendal.exe, its launcher against the computer ("Jouer contre
+#      l'ordinateur.exe") and gorvendal-replay.exe (build-win/), lays out the portable folder
+#      build-win/game/ and zips it.
 #
 # Usage: scripts/build-windows.sh [--libraries-only | CMAKE_ARGUMENT...]
 #   --libraries-only   stop after step 2 and print the libraries' prefix
@@ -148,7 +149,8 @@ name=Gorvendal-$version-win64
 stage=$build/package/$name
 rm -rf "$build/package"
 mkdir -p "$stage/sauv"
-cp "$build/game/gorvendal.exe" "$build/game/gorvendal-replay.exe" "$stage/"
+cp "$build/game/gorvendal.exe" "$build/game/Jouer contre l'ordinateur.exe" \
+    "$build/game/gorvendal-replay.exe" "$stage/"
 cp -r "$build/game/bitmaps" "$build/game/waves" "$build/game/fonts" "$stage/"
 # The licences of what the programs carry (linked in, or the font beside them).
 mkdir -p "$stage/licences"
