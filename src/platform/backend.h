@@ -90,6 +90,10 @@ class Backend {
     // Input. The back end fills the common mouse buffer (pushMouseRecord below);
     // here it only reports the keyboard.
     virtual bool escapeDown() = 0;
+    // The mouse's second hand (mouse_hand.h) put this record into the buffer. A back end that
+    // turns an absolute pointer into the game's relative motion follows the cursor it moved, to
+    // bring the cursor back under the pointer when the player's records pass again.
+    virtual void handRecordAdded(std::uint32_t /*offset*/, std::int32_t /*data*/) {}
 
     // Sound device and buffers. A buffer id is the back end's own. Sounds come in the formats of
     // wave_formats.h only.

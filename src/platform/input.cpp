@@ -92,7 +92,9 @@ void runMouseHand() {
     std::vector<MouseRecord> records;
     state.playerSetAside = state.hand(backend().escapeDown(), records);
     for (const MouseRecord& record : records) {
-        addRecord(record.offset, record.data);
+        if (addRecord(record.offset, record.data)) {
+            backend().handRecordAdded(record.offset, record.data);
+        }
     }
 }
 

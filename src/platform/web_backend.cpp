@@ -19,7 +19,10 @@
 //   to that range. While the pointer rests at an edge, unit records toward that edge follow every
 //   frame: they do nothing when the cursor is already there (the game drops motion past its
 //   range), and they bring it back under the pointer after the cursor was moved by someone else
-//   (a lesson of the demonstration puts it back where OK was clicked).
+//   (a lesson of the demonstration puts it back where OK was clicked). The computer opponent's
+//   motion records (the mouse's second hand) move the cursor too: the back end follows them, so
+//   that when the player's records pass again, the first ones bring the cursor back under the
+//   pointer.
 // - The end. "Quitter", Escape on the result picture and the end of the message loop end the
 //   program; the page is then told, and says so (web_index.html).
 // - Saved games are files in the browser's storage (web_module.js): once one is written, they are
@@ -130,6 +133,7 @@ class WebBackend final : public Backend {
     bool surfacesLost() const override { return presenter_.lost(); }
 
     bool escapeDown() override;
+    void handRecordAdded(std::uint32_t offset, std::int32_t data) override;
 
     bool openSoundDevice() override;
     void closeSoundDevice() override { audio_.close(); }
@@ -388,6 +392,21 @@ bool WebBackend::escapeDown() {
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     return pressed || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
+}
+
+void WebBackend::handRecordAdded(std::uint32_t offset, std::int32_t data) {
+    // As the game moves its cursor: motion that would take it out of its range is dropped.
+    if (offset == kMouseOffsetX) {
+        const int x = cursorX_ + data;
+        if (x >= kCursorLeast && x <= kCursorMostX) {
+            cursorX_ = x;
+        }
+    } else if (offset == kMouseOffsetY) {
+        const int y = cursorY_ + data;
+        if (y >= kCursorLeast && y <= kCursorMostY) {
+            cursorY_ = y;
+        }
+    }
 }
 
 bool WebBackend::openDisplay() {
