@@ -14,7 +14,13 @@
 // - a save, a reload of the page, a load: the saved game came back from the browser's storage,
 //   and the loaded board is the board that was saved, cell for cell; the canvas shows the
 //   runner's picture of the same load;
-// - "Quitter" ends the game, and the page says so.
+// - "Quitter" ends the game, and the page says so;
+// - the computer opponent from the page's address: a table of addresses and the game's options
+//   the page makes of them (a value it does not know gives the game for two players, a note in
+//   the header and a warning on the console); the choice beside the full-screen button reloads
+//   the page with its address; with ?ordinateur=noir&niveau=1, white's ten pieces placed with
+//   the mouse while the computer places black's, the canvas equal to the runner's picture of the
+//   same records with the runner's `computer black 1`, each white piece where the pointer was.
 //
 // Pictures are compared as RGB565, the game's own pixels: the canvas's 8-bit channels and the
 // runner's BMP are both cut to 5, 6 and 5 bits.
@@ -215,6 +221,8 @@ class GamePage {
         page.on('console', (message) => {
             if (message.type() === 'error') {
                 game.errors.push(message.text());
+            } else if (message.type() === 'warn' || message.type() === 'warning') {
+                game.warnings.push(message.text());
             }
         });
         page.on('pageerror', (error) => game.errors.push(`${error.message}`));
@@ -253,12 +261,18 @@ class GamePage {
     constructor(page) {
         this.page = page;
         this.errors = [];
+        this.warnings = [];
         this.bytes = 0;
     }
 
     async load(url) {
         this.bytes = 0;
         await this.page.goto(url, {waitUntil: 'load'});
+        await this.started();
+    }
+
+    // After a navigation: the first frame, and where the canvas is.
+    async started() {
         await this.waitForFrames(1);
         // The loads of the page are all done before its first frame.
         this.firstFrameMs = await this.page.evaluate(() => Module.firstFrameTime);
@@ -381,9 +395,9 @@ function expectedRecords(targets, cursor) {
 }
 
 // The runner's script for records as the page gave them: each record before the frame that
-// read it, then the frames up to `frames`.
-function replayScript(logged, frames, ending) {
-    const lines = [];
+// read it, then the frames up to `frames`. `opening`: lines before the first frame.
+function replayScript(logged, frames, ending, opening = []) {
+    const lines = opening.slice();
     let ran = 0;
     const runTo = (frame) => {
         if (frame > ran) {
@@ -446,6 +460,8 @@ async function main() {
     try {
         await run(browser, `http://127.0.0.1:${plain.address().port}/`,
                   `http://127.0.0.1:${gzip.address().port}/`);
+        await opponentChoice(browser, `http://127.0.0.1:${gzip.address().port}/`);
+        await computerOpponent(browser, `http://127.0.0.1:${gzip.address().port}/`);
     } finally {
         await browser.close();
         plain.close();
@@ -569,6 +585,194 @@ async function run(browser, plainUrl, gzipUrl) {
 
     const errors = plainPage.errors.concat(game.errors);
     check(errors.length === 0, 'no error on the page\'s console', errors.join(' | '));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The computer opponent: from the page's address, or the choice beside the full-screen button
+// ---------------------------------------------------------------------------------------------
+// What the page made of its address: the game's arguments, the choice it shows, its note.
+function pageChoice(game) {
+    return game.page.evaluate(() => ({
+        arguments: Module.arguments.slice(),
+        computer: document.getElementById('computer').value,
+        level: document.getElementById('level').value,
+        levelOff: document.getElementById('level').disabled,
+        note: document.getElementById('address-note').textContent,
+        search: location.search,
+    }));
+}
+
+const computerArguments = (side, level) => ['--computer', side, '--level', level];
+const addressCases = [
+    {search: '?niveau=3', arguments: computerArguments('black', '3'), computer: 'noir'},
+    {search: '?ordinateur=Blanc', arguments: computerArguments('white', '2'), computer: 'blanc'},
+    // Parameters that are not the game's are left to whoever put them there.
+    {search: '?ref=lien&ordinateur=noir&niveau=2', arguments: computerArguments('black', '2'),
+     computer: 'noir'},
+    {search: '?ordinateur=vert&niveau=3', arguments: [], computer: '', unknown: 'ordinateur=vert'},
+    {search: '?ordinateur=noir&niveau=4', arguments: [], computer: '', unknown: 'niveau=4'},
+    {search: '?ordinateur=noir&ordinateur=blanc', arguments: [], computer: '',
+     unknown: 'ordinateur=noir,blanc'},
+    {search: '?ordinateur=&niveau=', arguments: [], computer: '', unknown: 'ordinateur= et niveau='},
+];
+
+async function opponentChoice(browser, url) {
+    const game = await GamePage.open(browser, url);
+    for (const test of addressCases) {
+        const warningsBefore = game.warnings.length;
+        await game.load(url + test.search);
+        const choice = await pageChoice(game);
+        const warned = game.warnings.slice(warningsBefore).some(
+            (text) => test.unknown && text.includes(test.unknown));
+        const level = test.arguments.length ? test.arguments[3] : '2';
+        const ok = JSON.stringify(choice.arguments) === JSON.stringify(test.arguments) &&
+                   choice.computer === test.computer && choice.level === level &&
+                   choice.levelOff === (test.computer === '') &&
+                   (test.unknown ? choice.note.includes(test.unknown) && warned
+                                 : choice.note === '');
+        check(ok, `the address ${test.search} gives the game ` +
+                      `[${test.arguments.join(' ')}]${test.unknown ? ', a note and a warning' : ''}`,
+              JSON.stringify(choice));
+    }
+
+    // An unknown value leaves the game for two players: after "Nouvelle partie" (white's piece
+    // where the button was pressed), the player places black's piece too.
+    await game.load(`${url}?ordinateur=vert`);
+    await clickAll(game, [menuButton(1), square(0, 4)]);
+    let shown = await game.canvas();
+    const folder = runReplay('two-players',
+                             replayScript(await game.records(), shown.frames,
+                                          ['shot two.bmp', 'dump board.json']));
+    comparePictures(`?ordinateur=vert: two players, two placements (${shown.frames} frames)`,
+                    shown.pixels, path.join(folder, 'two.bmp'));
+    const board = readDump(path.join(folder, 'board.json'));
+    check(JSON.stringify(piecesOf(board, kBlack)) === '[[0,4]]',
+          'with an unknown value the player places black\'s pieces',
+          JSON.stringify(piecesOf(board, kBlack)));
+
+    // The choice on the page: each change reloads the page with the address that says it.
+    const steps = [
+        {element: '#computer', value: 'blanc', search: '?ordinateur=blanc&niveau=2',
+         arguments: computerArguments('white', '2')},
+        {element: '#level', value: '3', search: '?ordinateur=blanc&niveau=3',
+         arguments: computerArguments('white', '3')},
+        {element: '#computer', value: 'noir', search: '?ordinateur=noir&niveau=3',
+         arguments: computerArguments('black', '3')},
+        {element: '#computer', value: '', search: '', arguments: []},
+    ];
+    for (const step of steps) {
+        await Promise.all([game.page.waitForNavigation({waitUntil: 'load', timeout: 30000}),
+                           game.page.select(step.element, step.value)]);
+        await game.started();
+        const choice = await pageChoice(game);
+        check(choice.search === step.search &&
+                  JSON.stringify(choice.arguments) === JSON.stringify(step.arguments),
+              `choosing ${step.element} = "${step.value}" reloads the page at ` +
+                  `${step.search || 'the bare address'}`,
+              JSON.stringify(choice));
+    }
+    check(game.errors.length === 0, 'no error on the console while choosing the opponent',
+          game.errors.join(' | '));
+    await game.page.close();
+}
+
+const kWhite = 0;
+const kBlack = 1;
+// The squares of a side's pieces in a runner's dump, as [column, row].
+function piecesOf(board, owner) {
+    const squares = [];
+    board.cells.forEach((cell, index) => {
+        if (cell.occupied !== -1 && cell.owner === owner) {
+            squares.push([Math.floor(index / 15), index % 15]);
+        }
+    });
+    return squares.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+}
+
+const presses = (logged) => logged.filter(([, offset, data]) => offset === kButton0 &&
+                                                                 (data & kPressed) !== 0).length;
+
+async function computerOpponent(browser, url) {
+    const game = await GamePage.open(browser, `${url}?ordinateur=noir&niveau=1`);
+    const opening = ['computer black 1'];
+    // The runner's boards after the page's records so far: every `every` frames, `count` times.
+    const ahead = async (every, count) => {
+        const ending = [];
+        for (let i = 0; i < count; i++) {
+            ending.push(`frame ${every}`, `dump board-${i}.json`);
+        }
+        const folder = runReplay('computer-ahead',
+                                 replayScript(await game.records(), await game.frames(), ending,
+                                              opening));
+        return Array.from({length: count}, (_, i) => readDump(path.join(folder,
+                                                                        `board-${i}.json`)));
+    };
+    const sameSquares = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+    const sorted = (squares) => squares.slice().sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+
+    // "Nouvelle partie": white's first piece where the button was pressed (column 10, row 2).
+    await clickAll(game, [menuButton(1)]);
+    const white = [[10, 2]];
+    const candidates = [];
+    for (let row = 12; row < 15; row++) {
+        for (let column = 0; column < 20; column++) {
+            candidates.push([column, row]);
+        }
+    }
+    let boards = [];
+    for (let placed = 1; placed <= 10; placed++) {
+        // Where the computer has put black's pieces once it has answered.
+        boards = await ahead(20, 30);
+        const board = boards[boards.length - 1];
+        if (!sameSquares(piecesOf(board, kWhite), sorted(white)) ||
+            piecesOf(board, kBlack).length !== placed) {
+            fail(`the computer's placements: after ${placed} white pieces the runner's board ` +
+                 `holds white ${JSON.stringify(piecesOf(board, kWhite))} and black ` +
+                 `${JSON.stringify(piecesOf(board, kBlack))}`);
+            await game.page.close();
+            return;
+        }
+        if (placed === 10) {
+            break;
+        }
+        const taken = new Set(board.cells.flatMap(
+            (cell, index) => cell.occupied !== -1 ? [`${Math.floor(index / 15)},${index % 15}`]
+                                                  : []));
+        const next = candidates.find(([column, row]) => !taken.has(`${column},${row}`));
+        await game.moveTo(square(next[0], next[1]).x, square(next[0], next[1]).y);
+        // While the computer has the turn the page's records are set aside, and none is logged:
+        // the player clicks again a little later, as a person would.
+        const deadline = (await game.frames()) + 3000;
+        for (;;) {
+            const before = presses(await game.records());
+            await game.click();
+            if (presses(await game.records()) > before) {
+                break;
+            }
+            if ((await game.frames()) > deadline) {
+                throw new Error(`white's piece ${placed + 1} was never taken`);
+            }
+            await game.waitFrames(10);
+        }
+        white.push(next);
+    }
+    pass('the computer placed black\'s ten pieces, the player white\'s ten where the pointer was');
+
+    // The page after the computer's last placement: the runner's picture of the same records.
+    const index = boards.findIndex((board) => piecesOf(board, kBlack).length === 10);
+    await game.waitForFrames(boards[index].frame);
+    const shown = await game.canvas();
+    const logged = await game.records();
+    check(presses(logged) === 10, 'the player pressed the button only for white\'s ten pieces',
+          `${presses(logged)} presses`);
+    const folder = runReplay('computer',
+                             replayScript(logged, shown.frames, ['shot computer.bmp'], opening));
+    comparePictures(`?ordinateur=noir&niveau=1: twenty placements, black's by the computer ` +
+                        `(${shown.frames} frames)`,
+                    shown.pixels, path.join(folder, 'computer.bmp'));
+    check(game.errors.length === 0, 'no error on the console against the computer',
+          game.errors.join(' | '));
+    await game.page.close();
 }
 
 main().then(
