@@ -23,17 +23,6 @@ namespace {
 
 namespace hl = plat::headless;
 
-std::string readAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, count);
-    }
-    return text;
-}
-
 std::vector<std::pair<int, int>> soundsSoFar() {
     std::vector<std::pair<int, int>> sounds;
     for (const hl::SoundEvent& event : hl::soundLog()) {
@@ -92,7 +81,7 @@ TEST_F(ComputerRecording, AGameToTheResultPictureReplaysFromTheGamesOwnRecording
     const Board finalBoard = board;
     const GameState finalState = gameState;
     const std::vector<std::pair<int, int>> sounds = soundsSoFar();
-    const std::string recording = readAll(record);
+    const std::string recording = readWholeFile(record);
     std::fclose(record);
     releaseAll();
 
@@ -106,7 +95,7 @@ TEST_F(ComputerRecording, AGameToTheResultPictureReplaysFromTheGamesOwnRecording
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     EXPECT_EQ(replay::runScript(commands, out, err), 0);
-    const std::string outText = readAll(out);
+    const std::string outText = readWholeFile(out);
     std::fclose(out);
     std::fclose(err);
     EXPECT_EQ(outText.find("diverged"), std::string::npos) << outText.substr(0, 400);

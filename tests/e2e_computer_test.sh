@@ -217,24 +217,7 @@ realFrames=$(sed -n 's/^# the run ended after frame \([0-9]*\) with exit code 0$
 [ -n "$realFrames" ] || e2e_fail "the recording does not say how the run ended"
 grep -q '^computer ' "$recording" && e2e_fail "the recording needs the computer to replay"
 
-# The replay, headless and without the computer: a shot before the last frame, in which
-# "Quitter" ends the game.
-replayFolder="$E2E_WORK/replayed"
-mkdir -p "$replayFolder/sauv"
-ln -s "$E2E_GAME_DIR/bitmaps" "$E2E_GAME_DIR/waves" "$replayFolder/"
-lastFrame=$(grep -n '^frame' "$recording" | tail -n 1 | cut -d: -f1)
-sed "${lastFrame}i shot $E2E_WORK/end.bmp" "$recording" >"$E2E_WORK/replay.txt"
-status=0
-(cd "$replayFolder" && timeout 120 "$E2E_GAME_DIR/gorvendal-replay" "$E2E_WORK/replay.txt" \
-    >"$E2E_WORK/replay.out" 2>"$E2E_WORK/replay.err") || status=$?
-[ "$status" -eq 0 ] || e2e_fail "the replay ended with status $status: $(tail -n 2 "$E2E_WORK/replay.out")"
-[ "$(tail -n 1 "$E2E_WORK/replay.out")" = "exit $realFrames 0" ] ||
-    e2e_fail "the replay ended with '$(tail -n 1 "$E2E_WORK/replay.out")', the game after frame \
-$realFrames with exit code 0"
-e2e_pass "the recording replays without the computer to the same end: exit $realFrames 0"
-count=$(e2e_differing "$E2E_WORK/end.png" "$E2E_WORK/end.bmp")
-[[ "$count" =~ ^[0-9]+$ ]] || e2e_fail "cannot compare the last pictures ($count)"
-[ "$count" -eq 0 ] || e2e_fail "$count pixels differ between the window and the replay's last shot"
-e2e_pass "the replay's last picture is the window's"
+# The replay, headless and without the computer.
+e2e_replay_recording "$recording" "$realFrames"
 
 e2e_done

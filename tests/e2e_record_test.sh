@@ -90,32 +90,15 @@ realFrames=$(sed -n 's/^# the run ended after frame \([0-9]*\) with exit code 0$
 e2e_pass "recorded: $(basename "$recording"), $(wc -c <"$recording") bytes, $realFrames frames, \
 $checks checks"
 
-# The replay, headless, in a folder of its own: a shot is taken before the last frame (the one in
-# which "Quitter" ends the game), when the screen showed the picture taken above.
-replayFolder="$E2E_WORK/replayed"
-mkdir -p "$replayFolder/sauv"
-ln -s "$E2E_GAME_DIR/bitmaps" "$E2E_GAME_DIR/waves" "$replayFolder/"
-lastFrame=$(grep -n '^frame' "$recording" | tail -n 1 | cut -d: -f1)
-sed "${lastFrame}i shot $E2E_WORK/end.bmp" "$recording" >"$E2E_WORK/replay.txt"
-status=0
-(cd "$replayFolder" && timeout 120 "$E2E_GAME_DIR/gorvendal-replay" "$E2E_WORK/replay.txt" \
-    >"$E2E_WORK/replay.out" 2>"$E2E_WORK/replay.err") || status=$?
-[ "$status" -eq 0 ] || e2e_fail "the replay ended with status $status: $(cat "$E2E_WORK/replay.out")"
-grep -q '^diverged' "$E2E_WORK/replay.out" && e2e_fail "the replay diverged"
-[ "$(tail -n 1 "$E2E_WORK/replay.out")" = "exit $realFrames 0" ] ||
-    e2e_fail "the replay ended with '$(tail -n 1 "$E2E_WORK/replay.out")', the game after frame \
-$realFrames with exit code 0"
-e2e_pass "the replay passed its $checks checks and ended as the game did: exit $realFrames 0"
-cmp -s "$E2E_FOLDER/sauv/ABCDE.SAV" "$replayFolder/sauv/ABCDE.SAV" ||
+# The replay, headless, in a folder of its own: the same end, the same last picture, and the same
+# saved game.
+e2e_replay_recording "$recording" "$realFrames"
+cmp -s "$E2E_FOLDER/sauv/ABCDE.SAV" "$E2E_REPLAY_FOLDER/sauv/ABCDE.SAV" ||
     e2e_fail "the replay's saved game differs from the game's"
 e2e_pass "the replay saved the same ABCDE.SAV, byte for byte"
-count=$(e2e_differing "$E2E_WORK/end.png" "$E2E_WORK/end.bmp")
-[[ "$count" =~ ^[0-9]+$ ]] || e2e_fail "cannot compare the last pictures ($count)"
-[ "$count" -eq 0 ] || e2e_fail "$count pixels differ between the window and the replay's last shot"
-e2e_pass "the replay's last picture is the window's"
 
 # Watching the recording in a window; Escape ends it.
-e2e_start_command "$replayFolder" "$E2E_GAME_DIR/gorvendal-replay" --watch "$recording"
+e2e_start_command "$E2E_REPLAY_FOLDER" "$E2E_GAME_DIR/gorvendal-replay" --watch "$recording"
 sleep 1
 xdpyinfo >/dev/null 2>&1 || e2e_fail "the X server went away ($(tail -n 3 "$E2E_WORK/xvfb.log"))"
 e2e_key Escape

@@ -32,17 +32,6 @@ struct RunResult {
     std::string err;
 };
 
-std::string readAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, count);
-    }
-    return text;
-}
-
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -69,11 +58,11 @@ RunResult runText(const std::string& script, std::string* recording = nullptr) {
     run.status = replay::runScript(commands, out, err);
     if (record != nullptr) {
         stopRecording(0);
-        *recording = readAll(record);
+        *recording = readWholeFile(record);
         std::fclose(record);
     }
-    run.out = readAll(out);
-    run.err = readAll(err);
+    run.out = readWholeFile(out);
+    run.err = readWholeFile(err);
     std::fclose(out);
     std::fclose(err);
     return run;

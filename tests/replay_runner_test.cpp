@@ -17,17 +17,6 @@ struct RunOutput {
     std::string err;
 };
 
-std::string readStream(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, count);
-    }
-    return text;
-}
-
 class ReplayRunner : public HeadlessGame {
   protected:
     RunOutput run(const char* script) {
@@ -38,8 +27,8 @@ class ReplayRunner : public HeadlessGame {
         std::FILE* err = std::tmpfile();
         RunOutput result;
         result.status = replay::runScript(commands, out, err);
-        result.out = readStream(out);
-        result.err = readStream(err);
+        result.out = readWholeFile(out);
+        result.err = readWholeFile(err);
         std::fclose(out);
         std::fclose(err);
         return result;

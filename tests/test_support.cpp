@@ -93,3 +93,14 @@ std::string HeadlessGame::readFile(const std::string& path) const {
     text << in.rdbuf();
     return text.str();
 }
+
+std::string readWholeFile(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char chunk[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, count);
+    }
+    return text;
+}

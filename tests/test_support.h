@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,3 +43,6 @@ class HeadlessGame : public ::testing::Test {
     std::unique_ptr<kit::WorkFolder> folder;  // the current directory while the test runs
     std::filesystem::path workDir;
 };
+
+// Everything in an open file, from its start (a temporary file a child process wrote into).
+std::string readWholeFile(std::FILE* file);

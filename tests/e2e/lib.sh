@@ -359,6 +359,38 @@ e2e_game_ended() {
     ! kill -0 "$E2E_GAME_PID" 2>/dev/null
 }
 
+# e2e_replay_recording RECORDING FRAMES: the recording of the run that has just ended after frame
+# FRAMES with exit code 0, played by the headless runner in a fresh folder ($E2E_REPLAY_FOLDER),
+# with a shot before its last frame (the one in which the game ended): it passes every check,
+# ends as the game did, and that shot equals the window's last picture ($E2E_WORK/end.png).
+E2E_REPLAY_FOLDER=""
+e2e_replay_recording() {
+    local recording=$1 frames=$2
+    E2E_REPLAY_FOLDER="$E2E_WORK/replayed"
+    mkdir -p "$E2E_REPLAY_FOLDER/sauv"
+    ln -s "$E2E_GAME_DIR/bitmaps" "$E2E_GAME_DIR/waves" "$E2E_REPLAY_FOLDER/"
+    local lastFrame
+    lastFrame=$(grep -n '^frame' "$recording" | tail -n 1 | cut -d: -f1)
+    sed "${lastFrame}i shot $E2E_WORK/end.bmp" "$recording" >"$E2E_WORK/replay.txt"
+    local status=0
+    (cd "$E2E_REPLAY_FOLDER" && timeout 120 "$E2E_GAME_DIR/gorvendal-replay" \
+        "$E2E_WORK/replay.txt" >"$E2E_WORK/replay.out" 2>"$E2E_WORK/replay.err") || status=$?
+    [ "$status" -eq 0 ] ||
+        e2e_fail "the replay ended with status $status: $(tail -n 2 "$E2E_WORK/replay.out")"
+    grep -q '^diverged' "$E2E_WORK/replay.out" && e2e_fail "the replay diverged"
+    [ "$(tail -n 1 "$E2E_WORK/replay.out")" = "exit $frames 0" ] ||
+        e2e_fail "the replay ended with '$(tail -n 1 "$E2E_WORK/replay.out")', the game after \
+frame $frames with exit code 0"
+    e2e_pass "the replay passed its $(grep -c '^check ' "$recording") checks and ended as the \
+game did: exit $frames 0"
+    local count
+    count=$(e2e_differing "$E2E_WORK/end.png" "$E2E_WORK/end.bmp")
+    [[ "$count" =~ ^[0-9]+$ ]] || e2e_fail "cannot compare the last pictures ($count)"
+    [ "$count" -eq 0 ] ||
+        e2e_fail "$count pixels differ between the window and the replay's last shot"
+    e2e_pass "the replay's last picture is the window's"
+}
+
 e2e_done() {
     echo "$E2E_NAME: every check passed"
 }
