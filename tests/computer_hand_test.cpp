@@ -239,6 +239,40 @@ TEST_F(ComputerHand, InARunThePlayersRecordsAreSetAsideOnItsTurn) {
     computer::playSide(PLAYER_WHITE, 0);
 }
 
+// Escape that goes down just before a frame that reads the computer's press: that frame opens
+// the menu, and the press, had it reached the game, would have clicked the button under the
+// cursor. It is taken back; the computer goes on once the menu is closed.
+TEST_F(ComputerHand, EscapeTakesBackAPressOnItsWayToTheMenu) {
+    captureOnOffer();
+    computer::playSide(PLAYER_WHITE, 1);
+    int pressFrame = 0;
+    for (int frame = 1; frame <= 3000 && pressFrame == 0; ++frame) {
+        runFrames(1);
+        pressFrame = gameState.leftButton ? frame : 0;
+    }
+    ASSERT_GT(pressFrame, 0) << "the computer never pressed";
+
+    restartProcess();
+    ASSERT_TRUE(start());
+    runFrames(1);
+    captureOnOffer();
+    computer::playSide(PLAYER_WHITE, 1);
+    runFrames(pressFrame - 1);
+    plat::headless::setEscape(true);
+    EXPECT_EQ(runFrames(1), -1) << "the game must go on";
+    EXPECT_EQ(gameState.menuVisible, 1);
+    EXPECT_EQ(gameState.leftButton, 0) << "the press reached the menu";
+    plat::headless::setEscape(false);
+    runFrames(5);
+    EXPECT_EQ(gameState.menuVisible, 1);
+    EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 3);
+    gameState.menuVisible = 0;
+    runFrames(3000);
+    EXPECT_EQ(gameState.currentPlayer, PLAYER_BLACK);
+    EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 2);
+    computer::playSide(PLAYER_WHITE, 0);
+}
+
 // The same position, level and seed give the same records, in a fresh run each time.
 TEST_F(ComputerHand, SameRecordsForTheSamePositionLevelAndSeed) {
     std::vector<std::vector<int>> runs;

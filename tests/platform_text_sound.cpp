@@ -372,6 +372,7 @@ class RecordingBackend : public plat::Backend {
     void closeDisplay() override {}
     bool surfacesLost() const override { return false; }
     bool escapeDown() override { return false; }
+    bool peekEscape() override { return false; }
     bool openSoundDevice() override { return true; }
     void closeSoundDevice() override {}
     void setSound(std::uint32_t id, const plat::SoundData& sound) override {

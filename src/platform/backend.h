@@ -90,6 +90,9 @@ class Backend {
     // Input. The back end fills the common mouse buffer (pushMouseRecord below);
     // here it only reports the keyboard.
     virtual bool escapeDown() = 0;
+    // The same key as the next escapeDown will find it, without taking a tap that came and went
+    // since the last one: the mouse's second hand looks ahead of the game's keyboard read.
+    virtual bool peekEscape() = 0;
     // The mouse's second hand (mouse_hand.h) put this record into the buffer. A back end that
     // turns an absolute pointer into the game's relative motion follows the cursor it moved, to
     // bring the cursor back under the pointer when the player's records pass again.

@@ -133,6 +133,7 @@ class HeadlessBackend final : public Backend {
     void closeDisplay() override {}
     bool surfacesLost() const override { return state().surfacesLost; }
     bool escapeDown() override { return state().escape; }
+    bool peekEscape() override { return state().escape; }
 
     bool openSoundDevice() override { return true; }
     void closeSoundDevice() override {}

@@ -66,6 +66,7 @@ class OnScreenBackend final : public Backend {
     }
     bool surfacesLost() const override { return game_->surfacesLost(); }
     bool escapeDown() override { return game_->escapeDown(); }
+    bool peekEscape() override { return game_->peekEscape(); }
 
     bool openSoundDevice() override {
         screen_->openSoundDevice();

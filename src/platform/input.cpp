@@ -11,8 +11,13 @@ namespace plat {
 
 namespace {
 
+struct BufferedRecord {
+    MouseRecord record;
+    bool fromHand;  // put there by the mouse's second hand
+};
+
 struct MouseBuffer {
-    std::deque<MouseRecord> records;
+    std::deque<BufferedRecord> records;
     // Until the game sets it, the mouse keeps nothing.
     std::size_t capacity = 0;
 };
@@ -60,13 +65,20 @@ Hand& mouseHand() {
     return instance;
 }
 
-bool addRecord(std::uint32_t offset, std::int32_t data) {
+bool addRecord(std::uint32_t offset, std::int32_t data, bool fromHand) {
     MouseBuffer& buffer = mouseBuffer();
     if (buffer.records.size() >= buffer.capacity) {
         return false;
     }
-    buffer.records.push_back(MouseRecord{offset, data});
+    buffer.records.push_back(BufferedRecord{MouseRecord{offset, data}, fromHand});
     return true;
+}
+
+// The second hand's press is taken back when the frame that reads it also finds Escape down:
+// that frame opens the menu, and the press would land on the button under the cursor.
+bool pressTakenBack(const BufferedRecord& entry) {
+    return entry.fromHand && entry.record.offset == kMouseOffsetButton0 &&
+           (entry.record.data & 0x80) != 0 && backend().peekEscape();
 }
 
 }  // namespace
@@ -75,7 +87,7 @@ bool pushMouseRecord(std::uint32_t offset, std::int32_t data) {
     if (mouseHand().playerSetAside) {
         return false;
     }
-    return addRecord(offset, data);
+    return addRecord(offset, data, false);
 }
 
 void setMouseHand(MouseHand hand) {
@@ -90,9 +102,9 @@ void runMouseHand() {
         return;
     }
     std::vector<MouseRecord> records;
-    state.playerSetAside = state.hand(backend().escapeDown(), records);
+    state.playerSetAside = state.hand(backend().peekEscape(), records);
     for (const MouseRecord& record : records) {
-        if (addRecord(record.offset, record.data)) {
+        if (addRecord(record.offset, record.data, true)) {
             backend().handRecordAdded(record.offset, record.data);
         }
     }
@@ -157,10 +169,13 @@ ReadResult readMouseRecord(Handle mouse, MouseRecord& record) {
         return ReadResult::Failed;
     }
     MouseBuffer& buffer = mouseBuffer();
+    while (!buffer.records.empty() && pressTakenBack(buffer.records.front())) {
+        buffer.records.pop_front();
+    }
     if (buffer.records.empty()) {
         return ReadResult::Empty;
     }
-    record = buffer.records.front();
+    record = buffer.records.front().record;
     buffer.records.pop_front();
     if (DeliveryWatcher* watcher = detail::watcher()) {
         watcher->mouseRecordTaken(record);

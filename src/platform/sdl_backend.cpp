@@ -71,6 +71,7 @@ class SdlBackend final : public Backend {
     bool surfacesLost() const override { return presenter_.lost(); }
 
     bool escapeDown() override;
+    bool peekEscape() override;
 
     bool openSoundDevice() override;
     void closeSoundDevice() override { audio_.close(); }
@@ -409,16 +410,20 @@ void SdlBackend::pushMotion(std::int32_t xMotion, std::int32_t yMotion) {
 }
 
 bool SdlBackend::escapeDown() {
-    // A tap shorter than a frame still counts as down in the next snapshot: the key went
-    // down and up between two frames, and would otherwise never be seen.
-    const bool pressed = escapePressed_;
+    const bool down = peekEscape();
     escapePressed_ = false;
+    return down;
+}
+
+bool SdlBackend::peekEscape() {
     // The keyboard belongs to the game only while it is in front.
     if (!active_ || !video_.ok() || !deliverInput_) {
         return false;
     }
+    // A tap shorter than a frame still counts as down in the next snapshot: the key went
+    // down and up between two frames, and would otherwise never be seen.
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return pressed || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
+    return escapePressed_ || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
 }
 
 bool SdlBackend::openDisplay() {

@@ -133,6 +133,7 @@ class WebBackend final : public Backend {
     bool surfacesLost() const override { return presenter_.lost(); }
 
     bool escapeDown() override;
+    bool peekEscape() override;
     void handRecordAdded(std::uint32_t offset, std::int32_t data) override;
 
     bool openSoundDevice() override;
@@ -384,14 +385,18 @@ bool WebBackend::present(const std::uint16_t* pixels, int width, int height) {
 }
 
 bool WebBackend::escapeDown() {
-    // A tap shorter than a frame still counts as down in the next snapshot.
-    const bool pressed = escapePressed_;
+    const bool down = peekEscape();
     escapePressed_ = false;
+    return down;
+}
+
+bool WebBackend::peekEscape() {
     if (!active_ || !video_.ok()) {
         return false;
     }
+    // A tap shorter than a frame still counts as down in the next snapshot.
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return pressed || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
+    return escapePressed_ || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
 }
 
 void WebBackend::handRecordAdded(std::uint32_t offset, std::int32_t data) {
