@@ -137,6 +137,35 @@ TEST(ComputerPlanner, WithNoStepItWaits) {
     }
 }
 
+// Eleven pieces of level 4 (three moves a turn) in open space: the steps that end the turn lie
+// three steps deep, beyond what the search looks at in one go at any level. It still plays the
+// turn to its end, a part at a time, and never waits as if it could not step.
+TEST(ComputerPlanner, WithOnlyRisenPiecesItStillEndsItsTurn) {
+    for (int level = 1; level <= 3; ++level) {
+        Position position = withFarPieces();
+        for (int i = 0; i < 11; ++i) {
+            put(position, 1 + (i % 5) * 3, 2 + (i / 5) * 4, PLAYER_WHITE, 7);
+        }
+        bool ended = false;
+        for (int plans = 0; plans < 10 && !ended; ++plans) {
+            const computer::Plan plan = planFor(position, level);
+            ASSERT_TRUE(plan.endsTurn) << "level " << level << ": it waits with steps to make";
+            ASSERT_FALSE(plan.actions.empty()) << "level " << level;
+            for (const Action& action : plan.actions) {
+                ASSERT_FALSE(ended) << "level " << level << ": an action after the turn's end";
+                if (action.kind == ActionKind::Step) {
+                    ended = computer::applyStep(position, action.from, action.to);
+                } else {
+                    computer::applyCapture(
+                        position, action.from,
+                        computer::captureRuleFor(position, action.from, action.to));
+                }
+            }
+        }
+        EXPECT_TRUE(ended) << "level " << level << ": the turn never ended";
+    }
+}
+
 TEST(ComputerPlanner, SamePositionLevelAndSeedGiveTheSamePlan) {
     Position position = withFarPieces();
     for (int i = 0; i < 8; ++i) {

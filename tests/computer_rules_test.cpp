@@ -142,6 +142,44 @@ TEST_F(ComputerRules, EveryMoveItThinksOfIsTheMoveTheGameMakes) {
     EXPECT_GT(reinforcements, 10);
 }
 
+// A saved game may hold any number in a cell: the computer's copy of a piece compares as the
+// game's does, now and after more kills, so it never plans a capture the game refuses.
+TEST_F(ComputerRules, ReadsAnyNumberInACellAsTheRulesDo) {
+    struct Case {
+        int kills;
+        int level;
+        int movesLeft;
+    };
+    const Case cases[] = {
+        {-65530, 3, 1}, {-1, -254, 1}, {-7, 300, 1}, {70000, 1, 1}, {2, 1, 5000}, {6, 1, 2},
+    };
+    for (const Case& c : cases) {
+        clearBoard();
+        ASSERT_TRUE(placePiece(5, 5, PLAYER_WHITE, 0));
+        Cell& cell = board.cells[5 * BOARD_ROWS + 5];
+        cell.kills = c.kills;
+        cell.level = c.level;
+        cell.movesLeft = c.movesLeft;
+        Position position;
+        computer::readPosition(board, gameState, PLAYER_WHITE, position);
+        computer::Piece piece = position.at[squareIndex(5, 5)];
+        Cell game = cell;
+        for (int kills = 0; kills <= 20; ++kills) {
+            updateCellLevel(game);
+            computer::applyLevelRule(piece);
+            for (int level = 0; level <= 5; ++level) {
+                EXPECT_EQ(piece.level >= level, game.level >= level)
+                    << "kills " << c.kills << " + " << kills << ", level " << c.level;
+            }
+            EXPECT_EQ(piece.movesPerTurn, game.movesPerTurn)
+                << "kills " << c.kills << " + " << kills;
+            ++game.kills;
+            ++piece.kills;
+        }
+        EXPECT_EQ(position.at[squareIndex(5, 5)].movesLeft <= 1, cell.movesLeft <= 1);
+    }
+}
+
 TEST_F(ComputerRules, CaptureRulesComeFromTheGamesTable) {
     ASSERT_EQ(computer::captureRuleCount(), CAPTURE_PATTERN_COUNT);
     for (int i = 0; i < CAPTURE_PATTERN_COUNT; ++i) {

@@ -167,12 +167,13 @@ int TurnSearch::best() const {
     return best;
 }
 
-void TurnSearch::bestWaitingActions(std::vector<Action>& actions) {
-    int best = 0;
+void TurnSearch::bestWaitingActions(std::vector<Action>& actions, bool mustAct) {
+    const std::size_t first = mustAct && nodes_.size() > 1 ? 1 : 0;
+    int best = static_cast<int>(first);
     int bestScore = 0;
-    for (std::size_t n = 0; n < nodes_.size(); ++n) {
+    for (std::size_t n = first; n < nodes_.size(); ++n) {
         const int score = evaluate(nodes_[n].position, weights_, hunter_);
-        if (n == 0 || score > bestScore) {
+        if (n == first || score > bestScore) {
             best = static_cast<int>(n);
             bestScore = score;
         }
@@ -242,8 +243,13 @@ void Planner::finishTurn() {
     if (chosen >= 0) {
         own_.candidateActions(chosen, plan_.actions);
         plan_.endsTurn = true;
+    } else if (sideCanStep(root_, root_.side)) {
+        // Its pieces have moves to spare and the turn's end lies beyond what the search saw:
+        // it goes part of the way, and thinks again from there with fewer moves left.
+        own_.bestWaitingActions(plan_.actions, true);
+        plan_.endsTurn = true;
     } else {
-        own_.bestWaitingActions(plan_.actions);
+        own_.bestWaitingActions(plan_.actions, false);
         plan_.endsTurn = false;
     }
     stage_ = Stage::Done;

@@ -15,7 +15,9 @@ namespace computer {
 struct Plan {
     std::vector<Action> actions;
     // False when no piece of the side can make the step that ends a turn: after its actions
-    // (captures, extra steps) it waits, since the rules have no pass.
+    // (captures, extra steps) it waits, since the rules have no pass. True otherwise: the last
+    // action ends the turn or, when the search did not reach that far (pieces with three moves
+    // a turn), it thinks again after the last one.
     bool endsTurn = true;
 };
 
@@ -38,8 +40,9 @@ class TurnSearch {
     void candidateActions(int i, std::vector<Action>& actions) const;
     // The best candidate, or -1 when no turn can end.
     int best() const;
-    // When no turn can end: the best place to stop at (its actions).
-    void bestWaitingActions(std::vector<Action>& actions);
+    // When no turn was found to end: the best place to stop at (its actions); with
+    // `mustAct`, one at least an action away from the start.
+    void bestWaitingActions(std::vector<Action>& actions, bool mustAct);
 
   private:
     struct Node {

@@ -1,5 +1,7 @@
 #include "computer/position.h"
 
+#include <algorithm>
+
 #include "board/play.h"
 
 namespace computer {
@@ -81,13 +83,18 @@ void readPosition(const Board& board, const GameState& state, int side, Position
             if (cell.occupied == -1 || (cell.owner != PLAYER_WHITE && cell.owner != PLAYER_BLACK)) {
                 continue;
             }
-            Piece piece{static_cast<std::int8_t>(cell.owner), static_cast<std::int8_t>(cell.level),
-                        static_cast<std::int8_t>(cell.movesLeft),
-                        static_cast<std::int8_t>(cell.movesPerTurn),
-                        static_cast<std::int16_t>(cell.kills)};
             // A piece put down in the last frame has not had its level yet; it will have it
-            // before the next click.
-            applyLevelRule(piece);
+            // before the next click. The rule runs on the game's own values: a saved game may
+            // hold any number, and the narrower copy below keeps what the rules compare (levels
+            // 1 to 4, moves from 1, and kills far enough from the level rule's bounds that the
+            // kills of a turn cannot cross one the game's value would not).
+            Cell ruled = cell;
+            updateCellLevel(ruled);
+            Piece piece{static_cast<std::int8_t>(cell.owner),
+                        static_cast<std::int8_t>(std::clamp(ruled.level, -1, 5)),
+                        static_cast<std::int8_t>(std::clamp(cell.movesLeft, -1, 100)),
+                        static_cast<std::int8_t>(std::clamp(ruled.movesPerTurn, -1, 100)),
+                        static_cast<std::int16_t>(std::clamp(cell.kills, -1000, 1000))};
             position.at[squareIndex(x, y)] = piece;
             ++position.count[cell.owner];
         }
@@ -160,6 +167,20 @@ bool applyStep(Position& position, int from, int to) {
     position.at[to] = piece;
     piece.owner = kEmpty;
     return ended;
+}
+
+bool sideCanStep(const Position& position, int side) {
+    for (int square = 0; square < kSquares; ++square) {
+        if (position.at[square].owner != side) {
+            continue;
+        }
+        for (const int offset : kNeighbourOffsets) {
+            if (position.at[square + offset].owner == kEmpty) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void applyPlacement(Position& position, int square, int side) {

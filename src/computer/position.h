@@ -90,6 +90,8 @@ int applyCapture(Position& position, int from, int rule);
 // A step of the piece on `from` to the empty neighbour `to`. True when it ended the turn
 // (the turn change of the rules: moves refilled, the other side to move, reinforcements).
 bool applyStep(Position& position, int from, int to);
+// True when a piece of `side` has an empty square around it: the side can end its turn.
+bool sideCanStep(const Position& position, int side);
 // A piece put down for `side` with no kills.
 void applyPlacement(Position& position, int square, int side);
 
