@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "input/input.h"
+
 namespace computer {
 
 namespace {
@@ -12,24 +14,22 @@ std::uint64_t stateKey(const Position& position, const GameState& state) {
     return positionKey(position) ^ (phase * 0xD1B54A32D192ED03ull);
 }
 
-// The point the hand clicks in a square: its centre, kept where the cursor can go (1..779 and
-// 1..579: the centres of the last column and row lie just beyond).
+}  // namespace
+
 int clickX(int square) {
-    return std::min(columnOf(square) * SQUARE_SIZE + SQUARE_SIZE / 2, kCursorMaxX);
+    return std::min(columnOf(square) * SQUARE_SIZE + SQUARE_SIZE / 2, kCursorLimitX - 1);
 }
 
 int clickY(int square) {
-    return std::min(rowOf(square) * SQUARE_SIZE + SQUARE_SIZE / 2, kCursorMaxY);
+    return std::min(rowOf(square) * SQUARE_SIZE + SQUARE_SIZE / 2, kCursorLimitY - 1);
 }
-
-}  // namespace
 
 bool sideHasTurn(const GameState& state, int side) {
     if (!state.firstFrameDone || state.menuVisible || state.saveScreenActive ||
         state.loadScreenActive || state.demoMode || state.gameOver) {
         return false;
     }
-    const int toMove = state.currentPlayer != 0 ? PLAYER_BLACK : PLAYER_WHITE;
+    const int toMove = sideToMove(state);
     if (state.placementPhase) {
         if (state.reinforcementPhase) {
             return (toMove ^ 1) == side && state.reserve[side] > 0;

@@ -18,9 +18,10 @@
 
 namespace computer {
 
-// The farthest the cursor goes to the right and down.
-inline constexpr int kCursorMaxX = 779;
-inline constexpr int kCursorMaxY = 579;
+// The point the hand clicks in a square: its centre, kept where the cursor can go (the centres
+// of the last column and row lie just beyond).
+int clickX(int square);
+int clickY(int square);
 
 // True when the game asks `side` for a click now.
 bool sideHasTurn(const GameState& state, int side);

@@ -8,9 +8,6 @@
 namespace {
 
 constexpr int kMouseBufferRecords = 32;
-// The cursor's hot spot stays strictly inside these bounds: 1..779 and 1..579.
-constexpr int kCursorLimitX = 780;
-constexpr int kCursorLimitY = 580;
 
 // A motion that would take the cursor to the edge or beyond is dropped whole, not clamped.
 void moveAxis(std::int32_t& position, std::int32_t motion, int limit) {

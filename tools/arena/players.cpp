@@ -67,12 +67,8 @@ class QuickPlayer final : public Player {
         if (target < 0) {
             return;  // nothing does anything: it waits
         }
-        const int x = std::min(computer::columnOf(target) * SQUARE_SIZE + SQUARE_SIZE / 2,
-                               computer::kCursorMaxX);
-        const int y = std::min(computer::rowOf(target) * SQUARE_SIZE + SQUARE_SIZE / 2,
-                               computer::kCursorMaxY);
-        const int dx = x - state.cursorX;
-        const int dy = y - state.cursorY;
+        const int dx = computer::clickX(target) - state.cursorX;
+        const int dy = computer::clickY(target) - state.cursorY;
         if (dx != 0) {
             out.push_back(plat::MouseRecord{plat::kMouseOffsetX, dx});
         }
