@@ -108,10 +108,8 @@ click_at() {
     e2e_move $(($1 - cursorX)) $(($2 - cursorY))
     e2e_click
 }
-# On the last column and row, as near the centre as the cursor goes (779, 579).
 click_square() {
-    local x=$((40 * $1 + 20)) y=$((40 * $2 + 20))
-    click_at $((x < 779 ? x : 779)) $((y < 579 ? y : 579))
+    click_at $(e2e_square_point "$1" "$2")
 }
 
 # "Nouvelle partie": white's first piece goes on (10, 2), under the still-held button.

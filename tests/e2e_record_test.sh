@@ -23,11 +23,9 @@ go_to() {
     cursorX=$1
     cursorY=$2
 }
-# A click on the centre of square (column, row); on the last column and row, as near it as the
-# cursor goes (779, 579: a motion beyond is dropped whole).
+# A click on the centre of square (column, row), or as near it as the cursor goes.
 click_square() {
-    local x=$((40 * $1 + 20)) y=$((40 * $2 + 20))
-    go_to $((x < 779 ? x : 779)) $((y < 579 ? y : 579))
+    go_to $(e2e_square_point "$1" "$2")
     e2e_click
 }
 click_at() {

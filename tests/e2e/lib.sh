@@ -262,6 +262,13 @@ e2e_play_go_to() {
     E2E_CURSOR_Y=$2
 }
 
+# e2e_square_point COLUMN ROW: "X Y", the centre of that square; on the last column and row, as
+# near it as the cursor goes (779, 579: a motion beyond is dropped whole).
+e2e_square_point() {
+    local x=$((40 * $1 + 20)) y=$((40 * $2 + 20))
+    echo "$((x < 779 ? x : 779)) $((y < 579 ? y : 579))"
+}
+
 # e2e_play_go_to_square COLUMN ROW: the cursor to the centre of that square.
 e2e_play_go_to_square() {
     e2e_play_go_to $((40 * $1 + 20)) $((40 * $2 + 20))
