@@ -21,9 +21,10 @@ void put(Position& position, int x, int y, int side, int kills = 0) {
     piece.movesLeft = piece.movesPerTurn;
 }
 
-computer::Plan planFor(const Position& position, int level, std::uint64_t seed = 1) {
+computer::Plan planFor(const Position& position, int level, std::uint64_t seed = 1,
+                       const computer::PositionHistory* history = nullptr) {
     Planner planner;
-    planner.startTurn(position, level, seed);
+    planner.startTurn(position, level, seed, -1, history);
     int frames = 0;
     while (!planner.think(computer::levelSettings(level).workPerFrame)) {
         ++frames;
@@ -33,6 +34,19 @@ computer::Plan planFor(const Position& position, int level, std::uint64_t seed =
         }
     }
     return planner.plan();
+}
+
+// The position a whole turn leaves.
+Position afterPlan(Position position, const computer::Plan& plan) {
+    for (const Action& action : plan.actions) {
+        if (action.kind == ActionKind::Step) {
+            computer::applyStep(position, action.from, action.to);
+        } else {
+            computer::applyCapture(position, action.from,
+                                   computer::captureRuleFor(position, action.from, action.to));
+        }
+    }
+    return position;
 }
 
 int capturesIn(const computer::Plan& plan) {
@@ -203,6 +217,53 @@ TEST(ComputerPlanner, PlacesOnASafeEmptySquare) {
             after.side = PLAYER_WHITE;
             EXPECT_EQ(computer::bestCaptureGain(after, PLAYER_WHITE, 64), 0) << "level " << level;
         }
+    }
+}
+
+// Two pieces each, far apart: neither side can come closer without loss, and the best turn
+// would be the same every time. Level 3 leaves a position it has already left before only when
+// nothing else is worth as much, so the game moves on; levels 1 and 2 do not look back.
+TEST(ComputerPlanner, Level3StaysAwayFromPositionsItHasLeftBefore) {
+    Position position;
+    computer::clearPosition(position);
+    put(position, 3, 3, PLAYER_WHITE);
+    put(position, 4, 4, PLAYER_WHITE);
+    put(position, 15, 10, PLAYER_BLACK);
+    put(position, 16, 11, PLAYER_BLACK);
+    for (int level = 1; level <= 3; ++level) {
+        const computer::Plan fresh = planFor(position, level);
+        const std::uint64_t leftBefore = computer::positionKey(afterPlan(position, fresh));
+        computer::PositionHistory history;
+        for (int times = 0; times < 3; ++times) {
+            history.add(leftBefore);
+        }
+        const computer::Plan again = planFor(position, level, 1, &history);
+        const std::uint64_t leftNow = computer::positionKey(afterPlan(position, again));
+        if (level == 3) {
+            EXPECT_NE(leftNow, leftBefore);
+        } else {
+            EXPECT_EQ(leftNow, leftBefore) << "level " << level;
+        }
+    }
+}
+
+// Black's piece in the corner is hemmed in by white's; its other piece can be taken. Taking it
+// and stepping elsewhere leaves black unable to end its turn (the rules have no pass), and the
+// game stops there, won by no one: level 3 takes it and lets the corner piece out.
+TEST(ComputerPlanner, Level3LeavesTheLastPieceASquareToStepTo) {
+    Position position;
+    computer::clearPosition(position);
+    put(position, 0, 0, PLAYER_BLACK);
+    put(position, 5, 5, PLAYER_BLACK);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {1, 0}, {2, 0}, {0, 1}, {0, 2}, {1, 1}, {4, 5}, {12, 10}}) {
+        put(position, x, y, PLAYER_WHITE);
+    }
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        const computer::Plan plan = planFor(position, 3, seed);
+        EXPECT_EQ(capturesIn(plan), 1) << "seed " << seed;
+        const Position after = afterPlan(position, plan);
+        EXPECT_TRUE(computer::sideCanStep(after, PLAYER_BLACK)) << "seed " << seed;
     }
 }
 

@@ -165,12 +165,13 @@ int evaluate(Position& position, const EvaluationWeights& weights, int hunter) {
     if (weights.approach != 0) {
         // The side with more pieces goes after the other's, a few hunters for each of them, so
         // that the others do not crowd the squares a capture lands on; so does the hunter when
-        // neither side is ahead. The side with fewer has nothing to gain by coming closer (and
-        // since the distance between two pieces is the same both ways, a pull on both sides
-        // would cancel out).
+        // neither side is ahead (or, with chaseBehind, whenever it is not ahead). A side that
+        // is not hunting has nothing to gain by coming closer (and since the distance between
+        // two pieces is the same both ways, a pull on both sides would cancel out).
         for (int side = 0; side < 2; ++side) {
             const int ahead = spotCount[side] - spotCount[side ^ 1];
-            const int drive = ahead > 0 ? 2 : ahead == 0 && side == hunter ? 1 : 0;
+            const bool hunts = side == hunter && (ahead == 0 || weights.chaseBehind);
+            const int drive = ahead > 0 ? 2 : hunts ? 1 : 0;
             if (drive == 0) {
                 continue;
             }

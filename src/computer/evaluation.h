@@ -14,6 +14,7 @@ struct EvaluationWeights {
     int approach;         // per square between an enemy piece and each of its nearest hunters
     int hunters;          // pieces that go after each enemy piece
     int gainNodes;        // positions tried when looking for a best capture sequence
+    bool chaseBehind;     // the hunter goes after the other's pieces also when it is behind
 };
 
 // The worth of one piece: a piece, its level and its kills.

@@ -9,11 +9,15 @@ namespace {
 // Level 1 sees the pieces it can take, never what it leaves open, and plays loosely.
 // Level 2 weighs the captures open to both sides after its turn, but counts what it leaves
 // open at half its worth.
-// Level 3 also looks at the opponent's best answer to its most promising turns.
+// Level 3 also looks at the opponent's best answer to its most promising turns, and keeps the
+// game moving: it goes after the other's pieces even when behind, and steers clear of the
+// positions its turns have already left (else, when neither side can come closer without loss,
+// both shuffle a piece back and forth for ever). It counts the captures it threatens at little
+// of their worth: one step usually parries them.
 const LevelSettings kLevels[3] = {
-    {{false, 0, 0, 4, 2, 0}, 16, 0, 0, 0, 900, 0, 0, 200},
-    {{true, 50, 25, 6, 2, 48}, 64, 0, 0, 0, 40, 40, 30, 200},
-    {{true, 85, 30, 8, 2, 64}, 96, 6, 24, 50, 8, 100, 80, 200},
+    {{false, 0, 0, 4, 2, 0, false}, 16, 0, 0, 0, 900, 0, 0, 200, 0},
+    {{true, 50, 25, 6, 2, 48, false}, 64, 0, 0, 0, 40, 40, 30, 200, 0},
+    {{true, 100, 15, 8, 2, 64, true}, 96, 6, 24, 50, 8, 100, 80, 200, 300},
 };
 
 }  // namespace

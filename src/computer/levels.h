@@ -18,6 +18,7 @@ struct LevelSettings {
     int neighbourBonus;   // placing: per own piece around the square (up to three)
     int edgeBonus;        // placing: a square on the board's edge
     int workPerFrame;     // positions weighed between two frames
+    int repeatPenalty;    // per time the game has already been in the position a turn leaves
 };
 
 // Level 1, 2 or 3 (anything else is taken as the nearest of them).

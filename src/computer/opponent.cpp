@@ -44,11 +44,14 @@ Opponent::Opponent(int side, int level, std::uint64_t seed, HandPace pace)
 
 void Opponent::startThinking(const Position& now, const GameState& state) {
     if (state.placementPhase) {
+        if (!state.reinforcementPhase) {
+            history_.clear();  // a new game
+        }
         planner_.startPlacement(now, !state.reinforcementPhase, level_, seed_);
     } else {
         const int cursor = squareIndex(std::min(state.cursorX / SQUARE_SIZE, BOARD_COLUMNS - 1),
                                        std::min(state.cursorY / SQUARE_SIZE, BOARD_ROWS - 1));
-        planner_.startTurn(now, level_, seed_, cursor);
+        planner_.startTurn(now, level_, seed_, cursor, &history_);
     }
     thinking_ = true;
 }
@@ -64,6 +67,7 @@ void Opponent::adoptPlan(const Position& now, std::uint64_t key) {
     expectedKeys_.push_back(key);
     Position position = now;
     const std::uint64_t phaseBits = key ^ positionKey(now);
+    planEndsTurn_ = false;
     for (const Action& action : plan_.actions) {
         switch (action.kind) {
             case ActionKind::Place:
@@ -74,11 +78,12 @@ void Opponent::adoptPlan(const Position& now, std::uint64_t key) {
                              captureRuleFor(position, action.from, action.to));
                 break;
             case ActionKind::Step:
-                applyStep(position, action.from, action.to);
+                planEndsTurn_ = applyStep(position, action.from, action.to);
                 break;
         }
         expectedKeys_.push_back(positionKey(position) ^ phaseBits);
     }
+    leftKey_ = positionKey(position);
 }
 
 // The square to click next for the current action: its piece when that piece is not the
@@ -147,6 +152,9 @@ void Opponent::betweenFrames(const Board& board, const GameState& state, bool es
     const Action& action = plan_.actions[next_];
     if (outcome == Hand::Outcome::Pressed && square == action.to) {
         ++next_;
+        if (next_ == plan_.actions.size() && planEndsTurn_) {
+            history_.add(leftKey_);
+        }
     }
 }
 

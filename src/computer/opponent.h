@@ -13,6 +13,7 @@
 
 #include "board/board.h"
 #include "computer/hand.h"
+#include "computer/history.h"
 #include "computer/planner.h"
 #include "platform/platform.h"
 
@@ -57,6 +58,9 @@ class Opponent {
     bool planReady_ = false;
     Plan plan_;
     std::vector<std::uint64_t> expectedKeys_;  // before each action, then after the last
+    std::uint64_t leftKey_ = 0;                // the position the plan's turn leaves
+    bool planEndsTurn_ = false;                // its last action ends the turn
+    PositionHistory history_;
     std::size_t next_ = 0;
     bool takesMouse_ = false;
     bool thought_ = false;

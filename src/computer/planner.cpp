@@ -37,9 +37,12 @@ std::uint64_t choiceNoise(std::uint64_t seed, std::uint64_t a, std::uint64_t b) 
 // TurnSearch
 
 void TurnSearch::start(const Position& root, const EvaluationWeights& weights, int nodeLimit,
-                       int noise, std::uint64_t seed, int hunter, int handSquare) {
+                       int noise, std::uint64_t seed, int hunter, int handSquare,
+                       const PositionHistory* history, int repeatPenalty) {
     handSquare_ = handSquare;
     hunter_ = hunter;
+    history_ = history;
+    repeatPenalty_ = repeatPenalty;
     weights_ = weights;
     nodeLimit_ = std::max(1, nodeLimit);
     noise_ = noise;
@@ -126,6 +129,9 @@ bool TurnSearch::run(int& work) {
         applyStep(after, candidate.step.from, candidate.step.to);
         candidate.score = -evaluate(after, weights_, hunter_) +
                           noiseFor(seed_, actionCode(candidate.node, candidate.step), 1, noise_);
+        if (history_ != nullptr && repeatPenalty_ != 0) {
+            candidate.score -= repeatPenalty_ * history_->count(positionKey(after));
+        }
         if (handSquare_ >= 0) {
             const int first =
                 candidate.node == 0 ? candidate.step.from : nodes_[candidate.node].firstPiece;
@@ -184,7 +190,8 @@ void TurnSearch::bestWaitingActions(std::vector<Action>& actions, bool mustAct) 
 // ---------------------------------------------------------------------------------------------
 // Planner
 
-void Planner::startTurn(const Position& root, int level, std::uint64_t seed, int handSquare) {
+void Planner::startTurn(const Position& root, int level, std::uint64_t seed, int handSquare,
+                        const PositionHistory* history) {
     settings_ = levelSettings(level);
     seed_ = seed;
     root_ = root;
@@ -194,7 +201,7 @@ void Planner::startTurn(const Position& root, int level, std::uint64_t seed, int
     nextReply_ = 0;
     replyRunning_ = false;
     own_.start(root, settings_.weights, settings_.turnNodes, settings_.noise, seed, root.side,
-               handSquare);
+               handSquare, history, settings_.repeatPenalty);
     stage_ = Stage::OwnTurn;
 }
 

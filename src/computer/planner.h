@@ -1,12 +1,13 @@
 // The computer's thinking: the best turn of the side to move, or the best square for a piece
 // it puts down. The search is cut into pieces of fixed work, so that it can be spread over
-// several frames; the same position, level and seed always give the same plan.
+// several frames; the same position, level, seed and history always give the same plan.
 #pragma once
 
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
+#include "computer/history.h"
 #include "computer/levels.h"
 #include "computer/position.h"
 
@@ -28,9 +29,11 @@ class TurnSearch {
   public:
     // `handSquare`: where the cursor is; among turns of nearly the same worth, the one whose
     // first click is nearer wins, which keeps the glides short (-1: no preference).
-    // `hunter` as for evaluate.
+    // `hunter` as for evaluate. A turn that leaves a position of `history` loses
+    // `repeatPenalty` for each time it was left before.
     void start(const Position& root, const EvaluationWeights& weights, int nodeLimit, int noise,
-               std::uint64_t seed, int hunter, int handSquare = -1);
+               std::uint64_t seed, int hunter, int handSquare = -1,
+               const PositionHistory* history = nullptr, int repeatPenalty = 0);
     // Does up to `work` units; true once the search is over.
     bool run(int& work);
 
@@ -66,6 +69,8 @@ class TurnSearch {
     std::uint64_t seed_ = 0;
     int handSquare_ = -1;
     int hunter_ = -1;
+    const PositionHistory* history_ = nullptr;
+    int repeatPenalty_ = 0;
     std::vector<Node> nodes_;
     std::unordered_set<std::uint64_t> seen_;
     std::vector<Candidate> candidates_;
@@ -75,8 +80,11 @@ class TurnSearch {
 
 class Planner {
   public:
-    // A turn of play for root.side; `handSquare` as for TurnSearch::start.
-    void startTurn(const Position& root, int level, std::uint64_t seed, int handSquare = -1);
+    // A turn of play for root.side; `handSquare` as for TurnSearch::start. `history`: the
+    // positions its earlier turns in this game have left (null: none); it must outlive the
+    // thinking.
+    void startTurn(const Position& root, int level, std::uint64_t seed, int handSquare = -1,
+                   const PositionHistory* history = nullptr);
     // One piece for root.side: in the first placement (play then opens with white) or in a
     // reinforcement (its opponent moves next).
     void startPlacement(const Position& root, bool initialPlacement, int level, std::uint64_t seed);

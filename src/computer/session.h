@@ -6,7 +6,7 @@
 
 namespace computer {
 
-// The seed of every run: the same position and level always give the same clicks.
+// The seed of every run: the same game so far and level always give the same clicks.
 inline constexpr std::uint64_t kRunSeed = 1;
 
 // Plays `side` (PLAYER_WHITE or PLAYER_BLACK) at `level` (1 to 3) from the next frame on; a
