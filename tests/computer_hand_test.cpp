@@ -273,6 +273,33 @@ TEST_F(ComputerHand, EscapeTakesBackAPressOnItsWayToTheMenu) {
     computer::playSide(PLAYER_WHITE, 0);
 }
 
+// The computer stopped, or handed over to the other side, between its press and its release
+// (the runner's `computer SIDE 0`): its press still acts once, and the button is let go.
+TEST_F(ComputerHand, AHandStoppedAfterItsPressLetsTheButtonGo) {
+    captureOnOffer();
+    computer::playSide(PLAYER_WHITE, 2);
+    int pressFrame = 0;
+    for (int frame = 1; frame <= 3000 && pressFrame == 0; ++frame) {
+        runFrames(1);
+        pressFrame = gameState.leftButton ? frame : 0;
+    }
+    ASSERT_GT(pressFrame, 0) << "the computer never pressed";
+    for (const int nextSide : {-1, static_cast<int>(PLAYER_BLACK)}) {
+        restartProcess();
+        ASSERT_TRUE(start());
+        runFrames(1);
+        captureOnOffer();
+        computer::playSide(PLAYER_WHITE, 2);
+        runFrames(pressFrame - 1);  // the press is in the buffer, its release not yet
+        computer::playSide(nextSide < 0 ? PLAYER_WHITE : nextSide, nextSide < 0 ? 0 : 2);
+        runFrames(1);
+        EXPECT_EQ(gameState.leftButton, 1) << "the press acts";
+        runFrames(3);
+        EXPECT_EQ(gameState.leftButton, 0) << "next side " << nextSide;
+        computer::playSide(PLAYER_WHITE, 0);
+    }
+}
+
 // The same position, level and seed give the same records, in a fresh run each time.
 TEST_F(ComputerHand, SameRecordsForTheSamePositionLevelAndSeed) {
     std::vector<std::vector<int>> runs;

@@ -25,6 +25,8 @@ class Hand {
     void aimAt(int x, int y);
     void forgetAim() { aiming_ = false; }
     bool holding() const { return holding_; }
+    // Another hand pressed the button: this one lets it go with its next records.
+    void takeOverPress() { holding_ = true; }
 
     enum class Outcome { Idle, Gliding, Resting, Pressed, Released };
     // The records for the coming frame, the cursor being where the last frame left it.

@@ -42,6 +42,10 @@ class Opponent {
     bool takesMouse() const { return takesMouse_; }
     // True when the last betweenFrames did search work.
     bool thoughtLastFrame() const { return thought_; }
+    // True while the button it pressed is still to be let go.
+    bool holdsButton() const { return hand_.holding(); }
+    // It takes over from a hand whose press is still to be let go: its first record releases.
+    void takeOverHeldButton() { hand_.takeOverPress(); }
 
   private:
     void startThinking(const Position& now, const GameState& state);

@@ -7,13 +7,43 @@
 
 namespace computer {
 
+namespace {
+
+// The opponent of the hand installed now, to know whether it holds the button.
+std::weak_ptr<Opponent>& currentOpponent() {
+    static std::weak_ptr<Opponent> current;
+    return current;
+}
+
+}  // namespace
+
 void playSide(int side, int level, std::uint64_t seed) {
+    // A press of the hand that is let go is still to be released: the next hand does it first,
+    // or the button would stay down and click on every frame.
+    const std::shared_ptr<Opponent> previous = currentOpponent().lock();
+    const bool held = previous != nullptr && previous->holdsButton();
+    currentOpponent().reset();
     if (level <= 0) {
-        plat::setMouseHand(nullptr);
+        if (!held) {
+            plat::setMouseHand(nullptr);
+            return;
+        }
+        auto pending = std::make_shared<bool>(true);
+        plat::setMouseHand([pending](bool, std::vector<plat::MouseRecord>& records) {
+            if (*pending) {
+                Hand::release(records);
+                *pending = false;
+            }
+            return false;
+        });
         return;
     }
     // The hand owns the opponent; a new hand, or none, lets it go.
     auto opponent = std::make_shared<Opponent>(side, level, seed);
+    if (held) {
+        opponent->takeOverHeldButton();
+    }
+    currentOpponent() = opponent;
     plat::setMouseHand([opponent](bool escapeDown, std::vector<plat::MouseRecord>& records) {
         opponent->betweenFrames(board, gameState, escapeDown, records);
         return opponent->takesMouse();
