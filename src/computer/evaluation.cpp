@@ -74,32 +74,22 @@ struct GainSearch {
         };
         Found found[48];
         int count = 0;
-        const CaptureRule* rules = captureRules();
         for (int i = 0; i < pieceCount && count < 48; ++i) {
             const int from = pieces[i];
             if (!nextToEnemy(position, from, side)) {
                 continue;
             }
-            const int level = position.at[from].level;
-            for (int r = 0; r < captureRuleCount() && count < 48; ++r) {
-                const CaptureRule& rule = rules[r];
-                if (level < rule.level || position.at[from + rule.landing].owner != kEmpty) {
-                    continue;
+            forEachCaptureOf(position, from, [&](int rule) {
+                if (count < 48) {
+                    found[count++] = Found{i, rule};
                 }
-                bool enemies = true;
-                for (int e = 0; e < rule.enemyCount; ++e) {
-                    enemies = enemies && isEnemy(position.at[from + rule.enemies[e]], side);
-                }
-                if (enemies) {
-                    found[count++] = Found{i, r};
-                }
-            }
+            });
         }
         int best = 0;
         for (int i = 0; i < count && nodes > 0; ++i) {
             --nodes;
             const int from = pieces[found[i].piece];
-            const CaptureRule& rule = rules[found[i].rule];
+            const CaptureRule& rule = captureRules()[found[i].rule];
             CaptureUndo undo;
             saveForCapture(position, from, rule, undo);
             int gain = -pieceWorth(position.at[from]);

@@ -81,6 +81,9 @@ inline bool isEnemy(const Piece& piece, int side) {
 
 // The rule of the capture table that lets the piece on `from` land on `to`, or -1.
 int captureRuleFor(const Position& position, int from, int to);
+// Calls visit(ruleIndex) for every capture that the piece on `square` can make.
+template <class Visit>
+void forEachCaptureOf(const Position& position, int square, Visit&& visit);
 // Calls visit(from, ruleIndex) for every capture that `side` can make.
 template <class Visit>
 void forEachCapture(const Position& position, int side, Visit&& visit);
@@ -101,26 +104,30 @@ std::uint64_t positionKey(const Position& position);
 // ---------------------------------------------------------------------------------------------
 
 template <class Visit>
-void forEachCapture(const Position& position, int side, Visit&& visit) {
+void forEachCaptureOf(const Position& position, int square, Visit&& visit) {
     const CaptureRule* rules = captureRules();
     const int ruleCount = captureRuleCount();
-    for (int square = 0; square < kSquares; ++square) {
-        const Piece& piece = position.at[square];
-        if (piece.owner != side) {
+    const Piece& piece = position.at[square];
+    for (int r = 0; r < ruleCount; ++r) {
+        const CaptureRule& rule = rules[r];
+        if (piece.level < rule.level || position.at[square + rule.landing].owner != kEmpty) {
             continue;
         }
-        for (int r = 0; r < ruleCount; ++r) {
-            const CaptureRule& rule = rules[r];
-            if (piece.level < rule.level || position.at[square + rule.landing].owner != kEmpty) {
-                continue;
-            }
-            bool enemies = true;
-            for (int i = 0; i < rule.enemyCount; ++i) {
-                enemies = enemies && isEnemy(position.at[square + rule.enemies[i]], side);
-            }
-            if (enemies) {
-                visit(square, r);
-            }
+        bool enemies = true;
+        for (int i = 0; i < rule.enemyCount; ++i) {
+            enemies = enemies && isEnemy(position.at[square + rule.enemies[i]], piece.owner);
+        }
+        if (enemies) {
+            visit(r);
+        }
+    }
+}
+
+template <class Visit>
+void forEachCapture(const Position& position, int side, Visit&& visit) {
+    for (int square = 0; square < kSquares; ++square) {
+        if (position.at[square].owner == side) {
+            forEachCaptureOf(position, square, [&](int rule) { visit(square, rule); });
         }
     }
 }
