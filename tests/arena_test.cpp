@@ -101,6 +101,43 @@ TEST_F(Arena, AGameToTheResultPictureReplaysFromItsRecording) {
     releaseAll();
 }
 
+// A game folder whose sounds cannot be loaded: the game gives up before its first frame. The
+// arena stops at the first game, says so, and passes on what the game said, if anything.
+TEST_F(Arena, AGameThatCannotStartStopsTheArena) {
+    struct Case {
+        const char* clicSound;  // nullptr: no file
+        const char* said;       // what the game's debugger line says, or nothing
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {"not a wave file", "; it last said: Impossible de charger le son waves"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(workDir / "waves");
+        std::filesystem::create_directory(workDir / "waves");
+        if (c.clicSound != nullptr) {
+            writeFile("waves/clic.wav", c.clicSound);
+        }
+        arena::Summary summary;
+        const GameResult result = arena::playGame(pairing("random", "random", 16), 0, summary);
+        EXPECT_EQ(result.winner, -1);
+        EXPECT_EQ(result.frames, 0);
+        EXPECT_EQ(result.why.rfind(std::string("the program ended") + c.said, 0), 0u) << result.why;
+
+        Options options = pairing("random", "random", 16);
+        options.games = 5;
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(arena::runArena(options, out), 1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("the game could not start here"),
+                  std::string::npos);
+        const std::string printed = readWholeFile(out);
+        std::fclose(out);
+        EXPECT_EQ(printed.find("game 2:"), std::string::npos) << printed;
+    }
+}
+
 TEST_F(Arena, RefusesABadCommandLine) {
     const std::vector<std::vector<std::string>> bad = {
         {},

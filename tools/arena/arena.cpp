@@ -284,6 +284,15 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
     } catch (const hl::RunEnded&) {
         result.why = "the program ended";
     }
+    if (!result.why.empty() && !hl::debugLines().empty()) {
+        // The game says why it gave up (a picture or a sound it could not load, say) in its
+        // debugger line; without it the summary would only show games of no frames.
+        std::string said = hl::debugLines().back();
+        while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
+            said.pop_back();
+        }
+        result.why += "; it last said: " + said;
+    }
     result.finalBoard = board;
     result.finalState = gameState;
     for (const hl::SoundEvent& event : hl::soundLog()) {
@@ -350,6 +359,13 @@ int runArena(const Options& options, std::FILE* out) {
         }
         std::fprintf(out, "game %d: white %s, black %s: %s, %d turns, %d frames\n", index + 1,
                      white.c_str(), black.c_str(), outcome.c_str(), result.turns, result.frames);
+        if (result.frames == 0) {
+            // Not a game at all: every other game would end the same way.
+            std::fprintf(stderr,
+                         "gorvendal-arena: the game could not start here; run it in the game's "
+                         "folder, with its bitmaps and waves (build/game)\n");
+            return 1;
+        }
         if (result.recordFailed) {
             std::fprintf(stderr, "gorvendal-arena: cannot write the recording of game %d in %s\n",
                          index + 1, options.recordDir.c_str());
