@@ -284,9 +284,9 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
     } catch (const hl::RunEnded&) {
         result.why = "the program ended";
     }
-    if (!result.why.empty() && !hl::debugLines().empty()) {
-        // The game says why it gave up (a picture or a sound it could not load, say) in its
-        // debugger line; without it the summary would only show games of no frames.
+    if (result.why == "the program ended" && !hl::debugLines().empty()) {
+        // The game says why it gave up (a sound it could not load, a display that failed) in
+        // its debugger line; without it the summary would only show games of no frames.
         std::string said = hl::debugLines().back();
         while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
             said.pop_back();
