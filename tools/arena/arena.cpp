@@ -252,6 +252,7 @@ double percentile(std::vector<double> values, double percent) {
 }
 
 GameResult playGame(const Options& options, int index, Summary& summary) {
+    static const std::string kProgramEnded = "the program ended";
     const bool swapped = options.swap && index % 2 == 1;
     // Player 0 is the --white player, player 1 the --black player.
     const PlayerChoice& whiteChoice = swapped ? options.black : options.white;
@@ -277,14 +278,14 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
     hl::setDriver([driver] { return (*driver)(); });
     try {
         gameMain();
-        result.why = "the program ended";
+        result.why = kProgramEnded;
     } catch (const GameStopped&) {
     } catch (const hl::ProcessExit&) {
-        result.why = "the program ended";
+        result.why = kProgramEnded;
     } catch (const hl::RunEnded&) {
-        result.why = "the program ended";
+        result.why = kProgramEnded;
     }
-    if (result.why == "the program ended" && !hl::debugLines().empty()) {
+    if (result.why == kProgramEnded && !hl::debugLines().empty()) {
         // The game says why it gave up (a sound it could not load, a display that failed) in
         // its debugger line; without it the summary would only show games of no frames.
         std::string said = hl::debugLines().back();
@@ -363,7 +364,7 @@ int runArena(const Options& options, std::FILE* out) {
             // Not a game at all: every other game would end the same way.
             std::fprintf(stderr,
                          "gorvendal-arena: the game could not start here; run it in the game's "
-                         "folder, with its bitmaps and waves (build/game)\n");
+                         "folder (build/game), beside its waves\n");
             return 1;
         }
         if (result.recordFailed) {
