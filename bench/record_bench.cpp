@@ -30,9 +30,9 @@ class Dice {
     std::uint64_t state_ = 42;
 };
 
-// The recorder alone, around frames that do nothing else: an idle frame (counted, written only
-// with the check every 60 frames), and a frame in which the mouse moved (a `move` line and the
-// `frame` line written and flushed at its end). The file is a real one.
+// The recorder alone, around frames that do nothing else: an idle frame (its run's line written
+// over in place, "frame N", so that a crash loses no frame), and a frame in which the mouse moved
+// (a `move` line and the `frame` line written and flushed at its end). The file is a real one.
 void recorderPerFrame(benchmark::State& state, bool moving) {
     if (!startGame()) {
         state.SkipWithError("the game did not start");

@@ -154,6 +154,84 @@ TEST_F(Recording, ReplaysToTheSameOutputAndPassesEveryCheck) {
     }
 }
 
+// Frames the recording runs: the sum of its frame commands.
+int framesOf(const std::string& recording) {
+    int frames = 0;
+    std::istringstream lines(recording);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "frame") {
+            ++frames;
+        } else if (line.rfind("frame ", 0) == 0) {
+            frames += std::stoi(line.substr(6));
+        }
+    }
+    return frames;
+}
+
+// A run that stops without an end (the process crashed) leaves every frame that ended in its
+// file, idle ones included, as a script that replays them. A pipe, which cannot be written over,
+// gets the same lines once the idle run ends.
+TEST_F(Recording, ARunCutShortLeavesEveryEndedFrameInTheFile) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int frames;
+    };
+    const Case cases[] = {
+        {"one idle frame", "frame\n", 1},
+        {"idle up to a check", "frame 60\n", 60},
+        {"idle past a check", "frame 61\n", 61},
+        {"idle after input", "frame 3\nmove 5 5\nframe\nframe 59\n", 63},
+        {"input in the last frame", "frame 70\nmove 1 0\nframe\n", 71},
+        {"idle across a lost focus", "frame 5\nfocus out\nframe 3\nfocus in\nframe 9\n", 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<kit::Command> commands;
+        kit::ScriptError error;
+        ASSERT_TRUE(kit::parseScript(c.script, commands, error)) << error.message;
+        std::FILE* record = std::tmpfile();
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(pipe(ends), 0);
+        std::FILE* piped = fdopen(ends[1], "wb");
+        std::FILE* out = std::tmpfile();
+        startRecordingTo(record, "a test");
+        EXPECT_EQ(replay::runScript(commands, out, out), 0);
+        // Read while the recorder still has the file: nothing more will be written to it.
+        const std::string cut = readWholeFile(record);
+        stopRecording(0);
+        EXPECT_EQ(framesOf(cut), c.frames) << cut;
+        EXPECT_EQ(cut.find("# the run ended"), std::string::npos) << cut;
+        fs::current_path(gameFolder(workDir / "replayed"));
+        EXPECT_EQ(runText(cut).status, 0) << cut;
+        fs::current_path(workDir);
+        fs::remove_all(workDir / "replayed");
+
+        // The same run recorded into a pipe, to its end: the same lines.
+        startRecordingTo(piped, "a test");
+        EXPECT_EQ(replay::runScript(commands, out, out), 0);
+        stopRecording(0);
+        std::fclose(piped);
+        std::string throughPipe;
+        char chunk[4096];
+        for (ssize_t count; (count = read(ends[0], chunk, sizeof chunk)) > 0;) {
+            throughPipe.append(chunk, static_cast<std::size_t>(count));
+        }
+        close(ends[0]);
+        const auto body = [](const std::string& text) {
+            std::string lines;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) {
+                lines += line.rfind('#', 0) == 0 ? "" : line + "\n";
+            }
+            return lines;
+        };
+        EXPECT_EQ(body(throughPipe), body(cut));
+        std::fclose(record);
+        std::fclose(out);
+    }
+}
+
 // Menu button 4 ("Charger"), then A and OK five times, then A: the saved game AAAAA is loaded,
 // frame after frame while the screen stays open; then the menu, and the window is closed.
 std::string loadScript() {

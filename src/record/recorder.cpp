@@ -64,6 +64,9 @@ class Recorder final : public plat::DeliveryWatcher {
         out_ += std::string("# started ") + date + "\n";
         out_ += "# run: " + run + "\n";
         write();
+        // A file the recording can go back into keeps its idle frames up to date on disk (see
+        // noteIdleFrame); a pipe gets them when the idle run ends.
+        rewritable_ = file_ != nullptr && std::ftell(file_) >= 0;
     }
 
     const std::string& path() const { return path_; }
@@ -95,7 +98,7 @@ class Recorder final : public plat::DeliveryWatcher {
             return;
         }
         if (frameLines_.empty()) {
-            ++idle_;
+            noteIdleFrame();
         } else {
             flushIdle();
             out_ += frameLines_;
@@ -244,11 +247,34 @@ class Recorder final : public plat::DeliveryWatcher {
         }
     }
 
-    void flushIdle() {
+    static std::string idleLine(int frames) {
+        return frames == 1 ? std::string("frame\n") : "frame " + std::to_string(frames) + "\n";
+    }
+
+    // One more frame without input. On a file, the idle run's line is written over in place at
+    // every frame (it only grows: "frame", "frame 2", ... "frame 59"), so that the file always
+    // holds every frame that has ended: a crash loses none of them.
+    void noteIdleFrame() {
+        ++idle_;
+        if (!rewritable_ || file_ == nullptr) {
+            return;
+        }
         if (idle_ == 1) {
-            out_ += "frame\n";
-        } else if (idle_ > 1) {
-            out_ += "frame " + std::to_string(idle_) + "\n";
+            idleStart_ = std::ftell(file_);
+        }
+        const std::string line = idleLine(idle_);
+        const bool written = idleStart_ >= 0 && std::fseek(file_, idleStart_, SEEK_SET) == 0 &&
+                             std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                             std::fflush(file_) == 0;
+        if (!written) {
+            failed(std::strerror(errno));
+        }
+    }
+
+    // The idle run ends: its line goes after what came before it.
+    void flushIdle() {
+        if (idle_ > 0 && !rewritable_) {
+            out_ += idleLine(idle_);
         }
         idle_ = 0;
     }
@@ -283,14 +309,18 @@ class Recorder final : public plat::DeliveryWatcher {
                              std::fflush(file_) == 0;
         out_.clear();
         if (!written) {
-            const std::string why = std::strerror(errno);
-            plat::debugOutput(("Enregistrement de la partie arr\xEAt\xE9 : impossible d'\xE9"
-                               "crire " +
-                               (path_.empty() ? std::string("l'enregistrement") : path_) + " (" +
-                               why + ").")
-                                  .c_str());
-            close();
+            failed(std::strerror(errno));
         }
+    }
+
+    // The file cannot be written: the game says so once and plays on unrecorded.
+    void failed(const std::string& why) {
+        plat::debugOutput(("Enregistrement de la partie arr\xEAt\xE9 : impossible d'\xE9"
+                           "crire " +
+                           (path_.empty() ? std::string("l'enregistrement") : path_) + " (" + why +
+                           ").")
+                              .c_str());
+        close();
     }
 
     void close() {
@@ -308,8 +338,10 @@ class Recorder final : public plat::DeliveryWatcher {
     std::int32_t pendingX_ = 0;
     bool hasX_ = false;  // an x motion waiting for a y motion to share its `move`
     int frame_ = 0;
-    int idle_ = 0;        // frames without input since the last line
-    int lastCheck_ = -1;  // the frame after which the last check was written
+    int idle_ = 0;             // frames without input since the last line
+    bool rewritable_ = false;  // the file can be written over in place (not a pipe)
+    long idleStart_ = -1;      // where the idle run's line starts in the file
+    int lastCheck_ = -1;       // the frame after which the last check was written
     std::uint32_t before_ = 0;
     bool inFrame_ = false;
     bool endsHere_ = false;
