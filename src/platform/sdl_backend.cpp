@@ -121,6 +121,15 @@ void SdlBackend::shutDown() {
 }
 
 bool SdlBackend::openVideo(std::string& why) {
+    // Where the only OpenGL is Mesa's software rasteriser, llvmpipe (no GPU driver, a virtual
+    // machine, Xvfb), its rendering threads corrupt the heap now and then: a thread signals a
+    // fence under its lock while the presenting thread, which checks the fence without the lock,
+    // already frees it, and the signalling thread's unlock then writes into freed memory (Mesa
+    // 22.3, lp_fence.c; ThreadSanitizer shows it in the window's tests). Players lost games to
+    // it ("free(): corrupted unsorted chunks"). Without rendering threads llvmpipe draws on the
+    // presenting thread, which for one picture a frame costs next to nothing. A value the player
+    // set is kept; other drivers do not read it.
+    SDL_setenv("LP_NUM_THREADS", "0", 0);
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && *chosen != '\0') {
         video_ = sdl::Subsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
