@@ -47,6 +47,9 @@ else
     # clicks under a load of twenty processes on two cores.
     E2E_HOLD_SECONDS=${E2E_CLICK_HOLD:-0.3}
 fi
+# SDL's audio driver for the game: its disk driver, whose file the sound tests read, unless
+# GORVENDAL_E2E_AUDIO names another (dummy: the same audio thread, nothing written).
+E2E_AUDIO_DRIVER=${GORVENDAL_E2E_AUDIO:-disk}
 # The close command for a bare X server (WM_DELETE_WINDOW), built beside the Linux game folder.
 E2E_XCLOSE="$E2E_REFERENCE_DIR/../e2e/gorvendal-xclose"
 for program in "${E2E_PROGRAMS[@]}"; do
@@ -182,7 +185,7 @@ e2e_start_command() {
     E2E_AUDIO="$E2E_WORK/audio.raw"
     (
         cd "$folder"
-        SDL_VIDEODRIVER=$E2E_VIDEO_DRIVER SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_AUDIO" \
+        SDL_VIDEODRIVER=$E2E_VIDEO_DRIVER SDL_AUDIODRIVER=$E2E_AUDIO_DRIVER SDL_DISKAUDIOFILE="$E2E_AUDIO" \
             exec "$@" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
     ) &
     E2E_GAME_PID=$!
