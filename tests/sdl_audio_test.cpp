@@ -1,7 +1,8 @@
 // The real back end's sound mixing, on SDL's dummy audio device kept paused so that the test
-// itself pulls the samples: conversion of every kind of wave sample to the device's format,
-// resampling, several sounds at once with clamping, a sound asked for again while it plays,
-// looping, dropping, and the silent device of a system without sound.
+// itself pulls the samples (and once running, its audio thread mixing beside the test's):
+// conversion of every kind of wave sample to the device's format, resampling, several sounds at
+// once with clamping, a sound asked for again while it plays, looping, dropping, and the silent
+// device of a system without sound.
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
@@ -171,6 +172,38 @@ TEST_F(SdlAudioTest, ALoopingSoundStartsOverUntilDropped) {
     EXPECT_EQ(countEqual(pull(100), 0), 100 * channels_);
     audio_.play(6, false);  // a dropped sound is gone: nothing plays
     EXPECT_EQ(countEqual(pull(10), 0), 10 * channels_);
+}
+
+// The device running: SDL's audio thread mixes while this thread sets, plays, loops and drops
+// sounds as the game does, of several rates (converted on this thread) and lengths. Nothing here
+// can be seen to go wrong in a normal build; a build with ThreadSanitizer checks that every
+// touch of the voices is ordered with the audio thread's, and AddressSanitizer that no voice is
+// read after it was replaced or dropped.
+TEST_F(SdlAudioTest, TheAudioThreadMixesWhileTheGameChangesItsSounds) {
+    audio_.pause(false);
+    const std::uint32_t rates[] = {11025, 22050, 44100, 48000};
+    for (int round = 0; round < 400; ++round) {
+        const auto id = static_cast<std::uint32_t>(round % 5);
+        const std::uint32_t rate = rates[round % 4];
+        SoundData sound{pcm(static_cast<std::uint16_t>(1 + round % 2), rate, 16),
+                        std::vector<std::uint8_t>(static_cast<std::size_t>(200 + round * 37 % 4000),
+                                                  static_cast<std::uint8_t>(round))};
+        audio_.setSound(id, sound);
+        audio_.play(id, round % 7 == 0);
+        audio_.play((id + 1) % 5, false);
+        if (round % 11 == 0) {
+            audio_.drop((id + 2) % 5);
+        }
+        SDL_Delay(1);  // lets the audio thread in
+    }
+    audio_.pause(true);
+    // Whatever it mixed, the state it leaves is whole: a sound set now plays from its start.
+    audio_.setSound(9, steady16(audio_, 10, 300, static_cast<std::uint16_t>(channels_)));
+    for (std::uint32_t id = 0; id < 5; ++id) {
+        audio_.drop(id);
+    }
+    audio_.play(9, false);
+    EXPECT_EQ(countEqual(pull(20), 300), 10 * channels_);
 }
 
 TEST_F(SdlAudioTest, ARaggedEndIsDropped) {
