@@ -164,7 +164,12 @@ bool SdlBackend::openWindow(const char* title) {
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE;
     // Made for OpenGL where the renderer will most likely be OpenGL's: SDL would otherwise make
     // the window anew, behind the game's back, when the renderer is created.
-    const Uint32 openGl = os::windowForOpenGl() ? static_cast<Uint32>(SDL_WINDOW_OPENGL) : 0;
+    // A window asked to draw in software (SDL_RENDER_DRIVER=software) is not made for OpenGL:
+    // that would load the OpenGL driver, and its threads, for nothing.
+    const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software = renderDriver != nullptr && SDL_strcasecmp(renderDriver, "software") == 0;
+    const Uint32 openGl =
+        os::windowForOpenGl() && !software ? static_cast<Uint32>(SDL_WINDOW_OPENGL) : 0;
     for (const Uint32 extra : {openGl, Uint32{0}}) {
         window_.reset(SDL_CreateWindow(utf8Title.c_str(), desktop.x, desktop.y,
                                        std::max(desktop.w, 1), std::max(desktop.h, 1),
