@@ -75,9 +75,13 @@ if [ "$E2E_WINE" != 1 ]; then
     after=$(e2e_cpu_ticks)
     used=$((after - before))
     e2e_shot "$E2E_WORK/inactive-b.png"
-    # Under 1 % of one processor over the whole wait.
-    [ $((used * 100)) -lt $((seconds * ticksPerSecond)) ] ||
-        e2e_fail "in the background the game used $used ticks in $seconds s (over 1 % of a processor)"
+    # Under 1 % of one processor over the whole wait; under 10 % in a sanitizer build
+    # (GORVENDAL_E2E_SANITIZED=1), whose own threads wake now and then: still far from a loop
+    # that runs frames or polls.
+    percent=1
+    [ "${GORVENDAL_E2E_SANITIZED:-0}" = 1 ] && percent=10
+    [ $((used * 100)) -lt $((percent * seconds * ticksPerSecond)) ] ||
+        e2e_fail "in the background the game used $used ticks in $seconds s (over $percent % of a processor)"
     e2e_pass "in the background the game used $used of $((seconds * ticksPerSecond)) ticks in $seconds s"
     e2e_unchanged "no frame in the background, the mouse moved" "$E2E_WORK/inactive-a.png" \
         "$E2E_WORK/inactive-b.png"
