@@ -17,7 +17,7 @@ std::weak_ptr<Opponent>& currentOpponent() {
 
 }  // namespace
 
-void playSide(int side, int level, std::uint64_t seed) {
+void playSide(int side, int level, HandPace pace, std::uint64_t seed) {
     // A press of the hand that is let go is still to be released: the next hand does it first,
     // or the button would stay down and click on every frame.
     const std::shared_ptr<Opponent> previous = currentOpponent().lock();
@@ -39,7 +39,7 @@ void playSide(int side, int level, std::uint64_t seed) {
         return;
     }
     // The hand owns the opponent; a new hand, or none, lets it go.
-    auto opponent = std::make_shared<Opponent>(side, level, seed);
+    auto opponent = std::make_shared<Opponent>(side, level, seed, pace);
     if (held) {
         opponent->takeOverHeldButton();
     }

@@ -56,7 +56,7 @@ recording() {
 e2e_wait_until 30 recording >/dev/null || e2e_fail "the game started no recording in replays/"
 file=$(recording)
 run="# run: the game in its window: gorvendal.exe --computer black --level 1, the computer \
-playing black at level 1"
+playing black at level 1, normal pace"
 grep -qxF "$run" "$file" || e2e_fail "the recording's run is not the launcher's: \
 $(grep '^# run' "$file")"
 e2e_pass "gorvendal.exe started from the launcher's folder with --computer black --level 1"

@@ -23,7 +23,8 @@ bool pressesButton(const std::vector<plat::MouseRecord>& records, std::size_t fr
 
 class ComputerPlayer final : public Player {
   public:
-    ComputerPlayer(int side, int level, std::uint64_t seed) : opponent_(side, level, seed) {}
+    ComputerPlayer(int side, int level, std::uint64_t seed, computer::HandPace pace)
+        : opponent_(side, level, seed, pace) {}
 
     void betweenFrames(const Board& board, const GameState& state,
                        std::vector<plat::MouseRecord>& out) override {
@@ -231,10 +232,11 @@ bool parsePlayerChoice(const std::string& text, PlayerChoice& choice) {
     return false;
 }
 
-std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed) {
+std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed,
+                                   computer::HandPace pace) {
     switch (choice.kind) {
         case PlayerChoice::Kind::Computer:
-            return std::make_unique<ComputerPlayer>(side, choice.level, seed);
+            return std::make_unique<ComputerPlayer>(side, choice.level, seed, pace);
         case PlayerChoice::Kind::Greedy:
             return std::make_unique<QuickPlayer>(true, side, seed);
         case PlayerChoice::Kind::Random:

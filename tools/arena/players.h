@@ -40,6 +40,8 @@ class Player {
     virtual bool thoughtLast() const { return false; }
 };
 
-std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed);
+// `pace`: the computer's hand (the quick players click at once).
+std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed,
+                                   computer::HandPace pace = computer::kNormalPace);
 
 }  // namespace arena
