@@ -348,6 +348,30 @@ TEST_F(ComputerHand, InARunThePlayersRecordsAreSetAsideOnItsTurn) {
     computer::playSide(PLAYER_WHITE, 0);
 }
 
+// The window's title says whose turn it is and the computer's level, changed only when that
+// changes; stopped, the computer gives the window its own title back.
+TEST_F(ComputerHand, TheWindowTitleSaysWhoseTurnItIs) {
+    namespace hl = plat::headless;
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal");
+    captureOnOffer();
+    computer::playSide(PLAYER_WHITE, 3);
+    const int changesBefore = hl::windowTitleChanges();
+    runFrames(1);
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal \x96 l'ordinateur joue (niveau 3)");
+    for (int frame = 0; frame < 3000 && gameState.currentPlayer == PLAYER_WHITE; ++frame) {
+        runFrames(1);
+    }
+    runFrames(1);  // the title follows the frame that passed the turn
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal \x96 \xE0 vous de jouer (ordinateur niveau 3)");
+    EXPECT_EQ(hl::windowTitleChanges(), changesBefore + 2) << "changed on frames that kept it";
+    gameState.menuVisible = 1;
+    runFrames(1);
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal \x96 contre l'ordinateur (niveau 3)");
+    computer::playSide(PLAYER_WHITE, 0);
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal");
+    EXPECT_EQ(hl::windowTitleChanges(), changesBefore + 4);
+}
+
 // Escape that goes down just before a frame that reads the computer's press: that frame opens
 // the menu, and the press, had it reached the game, would have clicked the button under the
 // cursor. It is taken back; the computer goes on once the menu is closed.

@@ -1,9 +1,12 @@
 #include "computer/session.h"
 
 #include <memory>
+#include <string>
 
 #include "computer/opponent.h"
+#include "computer/title.h"
 #include "platform/mouse_hand.h"
+#include "platform/platform.h"
 
 namespace computer {
 
@@ -24,6 +27,7 @@ void playSide(int side, int level, HandPace pace, std::uint64_t seed) {
     const bool held = previous != nullptr && previous->holdsButton();
     currentOpponent().reset();
     if (level <= 0) {
+        plat::setWindowTitle(nullptr);  // the game's own again
         if (!held) {
             plat::setMouseHand(nullptr);
             return;
@@ -44,8 +48,15 @@ void playSide(int side, int level, HandPace pace, std::uint64_t seed) {
         opponent->takeOverHeldButton();
     }
     currentOpponent() = opponent;
-    plat::setMouseHand([opponent](bool escapeDown, std::vector<plat::MouseRecord>& records) {
+    auto title = std::make_shared<std::string>();
+    plat::setMouseHand([opponent, title](bool escapeDown, std::vector<plat::MouseRecord>& records) {
         opponent->betweenFrames(board, gameState, escapeDown, records);
+        // The title says whose turn the next frame is; it changes a few times a game.
+        std::string now = turnTitle(gameState, opponent->side(), opponent->level());
+        if (now != *title) {
+            *title = std::move(now);
+            plat::setWindowTitle(title->c_str());
+        }
         return opponent->takesMouse();
     });
 }

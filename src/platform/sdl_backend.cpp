@@ -45,6 +45,7 @@ class SdlBackend final : public Backend {
     bool openWindow(const char* title) override;
     void showWindow() override;
     void closeWindow() override;
+    void setWindowTitle(const char* title) override;
     void hideSystemPointer() override { SDL_ShowCursor(SDL_DISABLE); }
     bool pollSystemMessage(Message& message) override;
     void waitSystemMessage() override;
@@ -191,6 +192,12 @@ void SdlBackend::showWindow() {
     active_ = true;
     queue(MessageKind::ActivateApp, 1);
     queue(MessageKind::SetCursor);
+}
+
+void SdlBackend::setWindowTitle(const char* title) {
+    if (window_) {
+        SDL_SetWindowTitle(window_.get(), detail::windows1252ToUtf8(title).c_str());
+    }
 }
 
 void SdlBackend::closeWindow() {
