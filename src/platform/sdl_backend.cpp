@@ -195,9 +195,19 @@ void SdlBackend::showWindow() {
 }
 
 void SdlBackend::setWindowTitle(const char* title) {
-    if (window_) {
-        SDL_SetWindowTitle(window_.get(), detail::windows1252ToUtf8(title).c_str());
+    if (!window_) {
+        return;
     }
+    struct Change {
+        SDL_Window* window;
+        std::string utf8;
+    } change{window_.get(), detail::windows1252ToUtf8(title)};
+    os::withUtf8CharacterType(
+        [](void* context) {
+            const Change& c = *static_cast<const Change*>(context);
+            SDL_SetWindowTitle(c.window, c.utf8.c_str());
+        },
+        &change);
 }
 
 void SdlBackend::closeWindow() {
