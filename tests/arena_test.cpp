@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board_compare.h"
 #include "kit/script.h"
@@ -158,6 +161,55 @@ TEST_F(Arena, RefusesABadCommandLine) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(arena::arenaMain(static_cast<int>(argv.size()), argv.data()), 2);
         testing::internal::GetCapturedStderr();
+    }
+}
+
+// The random player's numbers are the arena's own, the same with every standard library: for a
+// seed, its first placements on an empty board are these squares (column, row), on Linux as on
+// Windows (tests/windows/arena_test.sh plays the same games with both builds).
+TEST(ArenaRandomPlayer, ItsFirstPlacementsForASeedArePinned) {
+    struct Case {
+        std::uint64_t seed;
+        std::vector<std::pair<int, int>> squares;
+    };
+    const Case cases[] = {
+        {1, {{4, 5}, {1, 4}, {6, 0}, {2, 5}, {17, 6}, {16, 8}}},
+        {20240611, {{18, 13}, {19, 11}, {18, 2}, {6, 11}, {15, 9}, {17, 8}}},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<arena::Player> player =
+            arena::makePlayer(PlayerChoice{PlayerChoice::Kind::Random, 0}, PLAYER_WHITE, c.seed);
+        Board empty{};
+        for (Cell& cell : empty.cells) {
+            cell.occupied = -1;
+        }
+        GameState state{};
+        state.firstFrameDone = 1;
+        state.placementPhase = 1;
+        state.currentPlayer = PLAYER_WHITE;
+        state.reserve[PLAYER_WHITE] = 10;
+        state.cursorX = 400;
+        state.cursorY = 300;
+        std::vector<std::pair<int, int>> squares;
+        while (squares.size() < 6) {
+            std::vector<plat::MouseRecord> records;
+            player->betweenFrames(empty, state, records);  // a click, then its release
+            if (!player->pressedLast()) {
+                continue;
+            }
+            int x = state.cursorX;
+            int y = state.cursorY;
+            for (const plat::MouseRecord& r : records) {
+                x += r.offset == plat::kMouseOffsetX ? r.data : 0;
+                y += r.offset == plat::kMouseOffsetY ? r.data : 0;
+            }
+            squares.emplace_back(x / SQUARE_SIZE, y / SQUARE_SIZE);
+        }
+        std::string seen;
+        for (const auto& [column, row] : squares) {
+            seen += "{" + std::to_string(column) + ", " + std::to_string(row) + "}, ";
+        }
+        EXPECT_EQ(squares, c.squares) << "seed " << c.seed << ": " << seen;
     }
 }
 

@@ -16,15 +16,22 @@ struct Case {
     int side;
     int level;
     bool help;
+    const char* pace = "normal";
 };
 
-TEST(CommandLine, TakesTheComputerAndItsLevelAndRefusesTheRest) {
+TEST(CommandLine, TakesTheComputerItsLevelAndPaceAndRefusesTheRest) {
     const Case cases[] = {
         {{}, true, -1, 2, false},
         {{"--computer", "black"}, true, PLAYER_BLACK, 2, false},
         {{"--computer", "white", "--level", "3"}, true, PLAYER_WHITE, 3, false},
         {{"--level", "1", "--computer", "white"}, true, PLAYER_WHITE, 1, false},
         {{"--level", "1"}, true, PLAYER_BLACK, 1, false},
+        {{"--computer", "white", "--pace", "fast"}, true, PLAYER_WHITE, 2, false, "fast"},
+        {{"--pace", "slow"}, true, PLAYER_BLACK, 2, false, "slow"},
+        {{"--pace", "normal", "--level", "3"}, true, PLAYER_BLACK, 3, false},
+        {{"--pace", "Fast"}, false, 0, 0, false},
+        {{"--pace", "2"}, false, 0, 0, false},
+        {{"--pace"}, false, 0, 0, false},
         {{"--help"}, true, -1, 2, true},
         {{"--computer"}, false, 0, 0, false},
         {{"--computer", "red"}, false, 0, 0, false},
@@ -57,6 +64,7 @@ TEST(CommandLine, TakesTheComputerAndItsLevelAndRefusesTheRest) {
         EXPECT_EQ(line.computerSide, c.side) << joined;
         EXPECT_EQ(line.computerLevel, c.level) << joined;
         EXPECT_EQ(line.help, c.help) << joined;
+        EXPECT_EQ(line.computerPace, c.pace) << joined;
     }
 }
 

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "board/board.h"
 #include "board_compare.h"
+#include "computer/hand.h"
 #include "computer/opponent.h"
 #include "computer/session.h"
 #include "shell/app.h"
@@ -44,18 +46,19 @@ class ComputerHand : public HeadlessGame {
         int frames = 0;
         int presses = 0;
         int idlePresses = 0;
-        bool paceKept = true;
+        int longestGlide = 0;  // frames of motion in a row
         bool heldOneFrame = true;
         int shortestRest = 1 << 30;
     };
 
     // Runs frames with the opponent's records until `done` or `limit` frames, checking the
-    // hand: at most one pixel along each axis per frame, a rest before every press, the button
-    // let go in the next frame, and something done by every press.
+    // hand: no glide longer than its pace's, a rest before every press, the button let go in
+    // the next frame, and something done by every press.
     template <class Done>
     Played play(Opponent& opponent, int limit, Done done) {
         Played played;
         int still = 0;
+        int gliding = 0;
         bool pressedLast = false;
         for (; played.frames < limit && !done(); ++played.frames) {
             std::vector<plat::MouseRecord> records;
@@ -65,7 +68,6 @@ class ComputerHand : public HeadlessGame {
             for (std::size_t i = 0; i < records.size(); ++i) {
                 const plat::MouseRecord& r = records[i];
                 if (r.offset == plat::kMouseOffsetX || r.offset == plat::kMouseOffsetY) {
-                    played.paceKept = played.paceKept && std::abs(r.data) <= 1;
                     moved = true;
                 } else if (r.offset == plat::kMouseOffsetButton0 && (r.data & 0x80) != 0) {
                     pressed = true;
@@ -82,6 +84,8 @@ class ComputerHand : public HeadlessGame {
                 played.shortestRest = std::min(played.shortestRest, still);
             }
             still = moved ? 0 : still + 1;
+            gliding = moved ? gliding + 1 : 0;
+            played.longestGlide = std::max(played.longestGlide, gliding);
             for (const plat::MouseRecord& r : records) {
                 plat::headless::addMouseRecord(r.offset, r.data);
             }
@@ -108,18 +112,122 @@ TEST_F(ComputerHand, PlaysAWholeTurnAtAPaceAPlayerCanFollow) {
         play(opponent, 5000, [] { return gameState.currentPlayer == PLAYER_BLACK; });
     EXPECT_EQ(gameState.currentPlayer, PLAYER_BLACK) << "the turn did not end";
     EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 2) << "the free piece was not taken";
-    EXPECT_TRUE(played.paceKept);
+    EXPECT_LE(played.longestGlide, computer::kNormalPace.glideFrames);
     EXPECT_TRUE(played.heldOneFrame);
     EXPECT_EQ(played.idlePresses, 0);
     // Select, capture, select again, step.
     EXPECT_EQ(played.presses, 4);
-    EXPECT_GE(played.shortestRest, computer::kFollowablePace.restFrames);
+    EXPECT_GE(played.shortestRest, computer::kNormalPace.restFrames);
     // The sounds are the game's own: two selections, the capture, the step.
     std::vector<int> ids;
     for (const auto& [id, frame] : sounds()) {
         ids.push_back(id);
     }
     EXPECT_EQ(ids, (std::vector<int>{0, 2, 0, 1}));
+}
+
+// The hand alone at each pace, the cursor following its records: every glide takes the pace's
+// frames whatever its length (none when the cursor is already there), eased (its first and
+// last frames move less than its average), never back; then the rest, the press, the release.
+TEST(ComputerHandPace, GlidesInTheFramesOfItsPaceWhateverTheDistance) {
+    struct Pace {
+        const char* name;
+        int glide;
+        int rest;
+    };
+    const Pace paces[] = {{"slow", 40, 24}, {"normal", 27, 15}, {"fast", 15, 7}};
+    struct Glide {
+        int fromX, fromY, toX, toY;
+    };
+    const Glide glides[] = {
+        {20, 20, 770, 570},    // corner to corner
+        {400, 300, 440, 300},  // one square across
+        {400, 300, 403, 299},  // a few pixels
+        {300, 300, 300, 300},  // already there
+    };
+    for (const Pace& p : paces) {
+        computer::HandPace pace{};
+        ASSERT_TRUE(computer::paceByName(p.name, pace)) << p.name;
+        EXPECT_EQ(pace.glideFrames, p.glide) << p.name;
+        EXPECT_EQ(pace.restFrames, p.rest) << p.name;
+        for (const Glide& g : glides) {
+            const std::string what = std::string(p.name) + " from " + std::to_string(g.fromX) +
+                                     "," + std::to_string(g.fromY);
+            computer::Hand hand(pace);
+            hand.aimAt(g.toX, g.toY);
+            int x = g.fromX;
+            int y = g.fromY;
+            std::vector<int> steps;  // along x, or y when x does not move
+            int rested = 0;
+            computer::Hand::Outcome outcome{};
+            for (int frame = 0; frame < 200; ++frame) {
+                std::vector<plat::MouseRecord> records;
+                outcome = hand.nextRecords(x, y, records);
+                int dx = 0;
+                int dy = 0;
+                for (const plat::MouseRecord& r : records) {
+                    dx += r.offset == plat::kMouseOffsetX ? r.data : 0;
+                    dy += r.offset == plat::kMouseOffsetY ? r.data : 0;
+                }
+                x += dx;
+                y += dy;
+                if (outcome == computer::Hand::Outcome::Gliding) {
+                    steps.push_back(g.toX != g.fromX ? dx : dy);
+                } else if (outcome == computer::Hand::Outcome::Resting) {
+                    ++rested;
+                } else {
+                    break;
+                }
+            }
+            EXPECT_EQ(outcome, computer::Hand::Outcome::Pressed) << what;
+            EXPECT_EQ(x, g.toX) << what;
+            EXPECT_EQ(y, g.toY) << what;
+            const bool there = g.fromX == g.toX && g.fromY == g.toY;
+            EXPECT_EQ(static_cast<int>(steps.size()), there ? 0 : p.glide) << what;
+            EXPECT_EQ(rested, p.rest) << what;
+            std::vector<plat::MouseRecord> records;
+            EXPECT_EQ(hand.nextRecords(x, y, records), computer::Hand::Outcome::Released) << what;
+            if (steps.empty()) {
+                continue;
+            }
+            const int distance = g.toX != g.fromX ? g.toX - g.fromX : g.toY - g.fromY;
+            for (const int step : steps) {
+                EXPECT_GE(step * distance, 0) << what << ": a step back";
+            }
+            if (std::abs(distance) >= 100) {
+                const int average = distance / static_cast<int>(steps.size());
+                EXPECT_LT(std::abs(steps.front()), std::abs(average)) << what;
+                EXPECT_LT(std::abs(steps.back()), std::abs(average)) << what;
+            }
+        }
+    }
+}
+
+// A move of a level-1 piece (its piece, then its square) at each pace: two glides, two rests,
+// two clicks and the frames it thinks; about a second and a half at the normal pace.
+TEST_F(ComputerHand, MovesALevelOnePieceInTheFramesOfItsPace) {
+    struct Case {
+        const char* pace;
+        int fewest;
+        int most;
+    };
+    // The turn ends with the second press: its release is the next turn's first frame.
+    const Case cases[] = {{"slow", 131, 134}, {"normal", 87, 90}, {"fast", 47, 50}};
+    for (const Case& c : cases) {
+        computer::HandPace pace{};
+        ASSERT_TRUE(computer::paceByName(c.pace, pace));
+        captureOnOffer();
+        ::board.cells[6 * BOARD_ROWS + 5].occupied = -1;  // nothing to take: one step
+        gameState.onBoard[PLAYER_BLACK] = 2;
+        gameState.cursorX = 400;
+        gameState.cursorY = 300;
+        Opponent opponent(PLAYER_WHITE, 1, 1, pace);
+        const Played played =
+            play(opponent, 1000, [] { return gameState.currentPlayer == PLAYER_BLACK; });
+        EXPECT_EQ(played.presses, 2) << c.pace;
+        EXPECT_GE(played.frames, c.fewest) << c.pace;
+        EXPECT_LE(played.frames, c.most) << c.pace;
+    }
 }
 
 TEST_F(ComputerHand, LetsAHeldButtonGoBeforeAnythingElse) {
@@ -226,8 +334,9 @@ TEST_F(ComputerHand, InARunThePlayersRecordsAreSetAsideOnItsTurn) {
     const int y0 = gameState.cursorY;
     moveMouse(40, 40);  // the player's hand, while the computer has the turn
     runFrames(1);
-    EXPECT_LE(std::abs(gameState.cursorX - x), 1) << "only the computer's glide moves it";
-    EXPECT_LE(std::abs(gameState.cursorY - y0), 1) << "only the computer's glide moves it";
+    // The glide's first frames move it a few pixels; the player's 40 never reach it.
+    EXPECT_LT(std::abs(gameState.cursorX - x), 20) << "only the computer's glide moves it";
+    EXPECT_LT(std::abs(gameState.cursorY - y0), 20) << "only the computer's glide moves it";
     runFrames(3000);
     EXPECT_EQ(gameState.currentPlayer, PLAYER_BLACK);
     EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 2);
@@ -237,6 +346,30 @@ TEST_F(ComputerHand, InARunThePlayersRecordsAreSetAsideOnItsTurn) {
     runFrames(1);
     EXPECT_EQ(std::abs(gameState.cursorY - y), 40);
     computer::playSide(PLAYER_WHITE, 0);
+}
+
+// The window's title says whose turn it is and the computer's level, changed only when that
+// changes; stopped, the computer gives the window its own title back.
+TEST_F(ComputerHand, TheWindowTitleSaysWhoseTurnItIs) {
+    namespace hl = plat::headless;
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal");
+    captureOnOffer();
+    computer::playSide(PLAYER_WHITE, 3);
+    const int changesBefore = hl::windowTitleChanges();
+    runFrames(1);
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal \x96 l'ordinateur joue (niveau 3)");
+    for (int frame = 0; frame < 3000 && gameState.currentPlayer == PLAYER_WHITE; ++frame) {
+        runFrames(1);
+    }
+    runFrames(1);  // the title follows the frame that passed the turn
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal \x96 \xE0 vous de jouer (ordinateur niveau 3)");
+    EXPECT_EQ(hl::windowTitleChanges(), changesBefore + 2) << "changed on frames that kept it";
+    gameState.menuVisible = 1;
+    runFrames(1);
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal \x96 contre l'ordinateur (niveau 3)");
+    computer::playSide(PLAYER_WHITE, 0);
+    EXPECT_EQ(hl::windowTitle(), "Gorvendal");
+    EXPECT_EQ(hl::windowTitleChanges(), changesBefore + 4);
 }
 
 // Escape that goes down just before a frame that reads the computer's press: that frame opens

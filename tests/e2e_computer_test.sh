@@ -142,6 +142,17 @@ blacks=${board//[^b]/}
     e2e_fail "after the placement the board holds ${#whites} white and ${#blacks} black pieces"
 e2e_pass "the placement is over: ten pieces each, white to move"
 
+# The window's title says whose turn it is, and the computer's level.
+title_is() {
+    [ "$(e2e_window_title)" = "$1" ]
+}
+expect_title() {
+    e2e_wait_until 5 title_is "$1" ||
+        e2e_fail "$2: the window's title is \"$(e2e_window_title)\", not \"$1\""
+}
+expect_title "Gorvendal – à vous de jouer (ordinateur niveau 2)" "white to move"
+e2e_pass "the window's title says it is the player's turn against level 2"
+
 # White's turn: one piece steps to a free square around it, upwards first (a step ends the turn
 # of a piece that has not risen).
 white_steps() {
@@ -179,9 +190,12 @@ e2e_unchanged "the menu over the computer's turn" "$E2E_WORK/menu-1.png" "$E2E_W
 [ "$(grep -Evc '^(check|frame)' "$recording")" -eq "$recorded" ] ||
     e2e_fail "the computer went on clicking under the menu"
 e2e_pass "Escape opened the menu and the computer stopped"
+expect_title "Gorvendal – contre l'ordinateur (niveau 2)" "the menu over the computer's turn"
+e2e_pass "under the menu the window's title names neither side's turn"
 
-# "Reprendre": the computer finishes its turn.
+# "Reprendre": the computer finishes its turn, and the title says it plays meanwhile.
 click_at 400 537
+expect_title "Gorvendal – l'ordinateur joue (niveau 2)" "the computer's turn after \"Reprendre\""
 wait_for_white "the computer's turn after \"Reprendre\""
 e2e_pass "\"Reprendre\": the computer played its turn"
 [ "$gameOver" -eq 0 ] || e2e_fail "the game ended in the computer's first turn"

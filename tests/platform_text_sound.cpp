@@ -361,6 +361,7 @@ class RecordingBackend : public plat::Backend {
     bool openWindow(const char*) override { return true; }
     void showWindow() override {}
     void closeWindow() override {}
+    void setWindowTitle(const char*) override {}
     void hideSystemPointer() override {}
     bool pollSystemMessage(plat::Message&) override { return false; }
     void waitSystemMessage() override {}

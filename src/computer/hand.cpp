@@ -1,11 +1,10 @@
 #include "computer/hand.h"
 
-#include <algorithm>
-
 namespace computer {
 
 void Hand::aimAt(int x, int y) {
     if (!aiming_ || x != targetX_ || y != targetY_) {
+        gliding_ = false;
         rested_ = 0;
     }
     aiming_ = true;
@@ -27,9 +26,22 @@ Hand::Outcome Hand::nextRecords(int cursorX, int cursorY, std::vector<plat::Mous
     if (!aiming_) {
         return Outcome::Idle;
     }
-    const int dx = std::clamp(targetX_ - cursorX, -pace_.pixelsPerFrame, pace_.pixelsPerFrame);
-    const int dy = std::clamp(targetY_ - cursorY, -pace_.pixelsPerFrame, pace_.pixelsPerFrame);
-    if (dx != 0 || dy != 0) {
+    // A glide runs its frames to the end, even when the rounding brings it there early.
+    const bool away = cursorX != targetX_ || cursorY != targetY_;
+    if (away || (gliding_ && glided_ < pace_.glideFrames)) {
+        if (!gliding_) {
+            gliding_ = true;
+            glideFromX_ = cursorX;
+            glideFromY_ = cursorY;
+            glided_ = 0;
+        }
+        // From where the cursor is to where the glide puts it in this frame (the target once its
+        // frames have run): a frame whose share rounds to nothing still counts.
+        ++glided_;
+        const int dx =
+            glideFromX_ + glideOffset(targetX_ - glideFromX_, glided_, pace_.glideFrames) - cursorX;
+        const int dy =
+            glideFromY_ + glideOffset(targetY_ - glideFromY_, glided_, pace_.glideFrames) - cursorY;
         if (dx != 0) {
             out.push_back(plat::MouseRecord{plat::kMouseOffsetX, dx});
         }
@@ -39,6 +51,7 @@ Hand::Outcome Hand::nextRecords(int cursorX, int cursorY, std::vector<plat::Mous
         rested_ = 0;
         return Outcome::Gliding;
     }
+    gliding_ = false;
     if (rested_ < pace_.restFrames) {
         ++rested_;
         return Outcome::Resting;

@@ -1,29 +1,25 @@
-// The computer's hand on the mouse: it glides the cursor to a point, rests there a few frames,
-// presses the left button, holds it for one frame and lets it go, all as the mouse records a
-// player's mouse would put into the buffer.
+// The computer's hand on the mouse: it glides the cursor to a point (in the same number of frames
+// whatever the distance, eased), rests there a few frames, presses the left button, holds it for
+// one frame and lets it go, all as the mouse records a player's mouse would put into the buffer.
 #pragma once
 
 #include <vector>
 
+#include "computer/pace.h"
 #include "platform/platform.h"
 
 namespace computer {
 
-struct HandPace {
-    int pixelsPerFrame;  // the most the cursor moves along each axis between two frames
-    int restFrames;      // frames at the point before the press
-};
-// The demonstration's glide, one pixel along each axis per frame, and a short rest: a player
-// can follow every move.
-inline constexpr HandPace kFollowablePace{1, 12};
-
 class Hand {
   public:
-    explicit Hand(HandPace pace = kFollowablePace) : pace_(pace) {}
+    explicit Hand(HandPace pace = kNormalPace) : pace_(pace) {}
 
-    // The point to click next; the rest starts again when it changes.
+    // The point to click next; the glide and the rest start again when it changes.
     void aimAt(int x, int y);
-    void forgetAim() { aiming_ = false; }
+    void forgetAim() {
+        aiming_ = false;
+        gliding_ = false;
+    }
     bool holding() const { return holding_; }
     // Another hand pressed the button: this one lets it go with its next records.
     void takeOverPress() { holding_ = true; }
@@ -40,6 +36,10 @@ class Hand {
     bool holding_ = false;
     int targetX_ = 0;
     int targetY_ = 0;
+    bool gliding_ = false;
+    int glideFromX_ = 0;  // where the cursor was when the glide began
+    int glideFromY_ = 0;
+    int glided_ = 0;  // frames of the glide so far
     int rested_ = 0;
 };
 

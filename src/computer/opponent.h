@@ -29,7 +29,7 @@ bool sideHasTurn(const GameState& state, int side);
 
 class Opponent {
   public:
-    Opponent(int side, int level, std::uint64_t seed, HandPace pace = kFollowablePace);
+    Opponent(int side, int level, std::uint64_t seed, HandPace pace = kNormalPace);
 
     int side() const { return side_; }
     int level() const { return level_; }

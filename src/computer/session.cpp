@@ -1,9 +1,12 @@
 #include "computer/session.h"
 
 #include <memory>
+#include <string>
 
 #include "computer/opponent.h"
+#include "computer/title.h"
 #include "platform/mouse_hand.h"
+#include "platform/platform.h"
 
 namespace computer {
 
@@ -17,13 +20,14 @@ std::weak_ptr<Opponent>& currentOpponent() {
 
 }  // namespace
 
-void playSide(int side, int level, std::uint64_t seed) {
+void playSide(int side, int level, HandPace pace, std::uint64_t seed) {
     // A press of the hand that is let go is still to be released: the next hand does it first,
     // or the button would stay down and click on every frame.
     const std::shared_ptr<Opponent> previous = currentOpponent().lock();
     const bool held = previous != nullptr && previous->holdsButton();
     currentOpponent().reset();
     if (level <= 0) {
+        plat::setWindowTitle(nullptr);  // the game's own again
         if (!held) {
             plat::setMouseHand(nullptr);
             return;
@@ -39,13 +43,20 @@ void playSide(int side, int level, std::uint64_t seed) {
         return;
     }
     // The hand owns the opponent; a new hand, or none, lets it go.
-    auto opponent = std::make_shared<Opponent>(side, level, seed);
+    auto opponent = std::make_shared<Opponent>(side, level, seed, pace);
     if (held) {
         opponent->takeOverHeldButton();
     }
     currentOpponent() = opponent;
-    plat::setMouseHand([opponent](bool escapeDown, std::vector<plat::MouseRecord>& records) {
+    auto title = std::make_shared<std::string>();
+    plat::setMouseHand([opponent, title](bool escapeDown, std::vector<plat::MouseRecord>& records) {
         opponent->betweenFrames(board, gameState, escapeDown, records);
+        // The title says whose turn the next frame is; it changes a few times a game.
+        std::string now = turnTitle(gameState, opponent->side(), opponent->level());
+        if (now != *title) {
+            *title = std::move(now);
+            plat::setWindowTitle(title->c_str());
+        }
         return opponent->takesMouse();
     });
 }

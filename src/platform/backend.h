@@ -69,6 +69,8 @@ class Backend {
     virtual bool openWindow(const char* title) = 0;
     virtual void showWindow() = 0;
     virtual void closeWindow() = 0;
+    // A new title (Windows-1252) for the open window; only called when it changes.
+    virtual void setWindowTitle(const char* title) = 0;
     virtual void hideSystemPointer() = 0;
     // The next system event as a message, without waiting. False when none is waiting
     // right now. The headless back end also answers false when a frame is due.

@@ -110,7 +110,8 @@ Handle createWindow(const char* title, WindowProcedure procedure) {
     if (!backend().openWindow(title == nullptr ? "" : title)) {
         return kNoHandle;
     }
-    const Handle window = detail::addObject(detail::WindowObject{procedure});
+    const std::string created = title == nullptr ? "" : title;
+    const Handle window = detail::addObject(detail::WindowObject{procedure, created, created});
     messages().window = window;
     return window;
 }
@@ -192,6 +193,19 @@ void destroyWindow(Handle window) {
 
 void postQuitMessage(int exitCode) {
     messages().queue.push_back(Message{MessageKind::Quit, exitCode});
+}
+
+void setWindowTitle(const char* title) {
+    detail::WindowObject* object = detail::find<detail::WindowObject>(messages().window);
+    if (object == nullptr) {
+        return;
+    }
+    const std::string wanted = title == nullptr ? object->createdTitle : std::string(title);
+    if (wanted == object->shownTitle) {
+        return;
+    }
+    object->shownTitle = wanted;
+    backend().setWindowTitle(wanted.c_str());
 }
 
 void hideSystemPointer() {

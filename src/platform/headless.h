@@ -68,6 +68,10 @@ const std::vector<SoundEvent>& soundLog();
 // Called with every debugger line (UTF-8, no line end), in order; also kept in debugLines().
 void setDebugListener(std::function<void(const std::string&)> listener);
 const std::vector<std::string>& debugLines();
+// The window's title (Windows-1252) as createWindow or setWindowTitle last gave it, and how many
+// times setWindowTitle changed it in this run.
+const std::string& windowTitle();
+int windowTitleChanges();
 // The picture shown by the last flip, 800 x 600 RGB565, all 0 before any flip.
 const std::vector<std::uint16_t>& shownPicture();
 // The pixels of any live surface (the back buffer, a sheet), or nullptr.

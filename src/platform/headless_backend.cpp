@@ -36,6 +36,8 @@ struct HeadlessState {
     std::vector<std::string> debugLines;
     std::vector<std::uint16_t> shownPicture = std::vector<std::uint16_t>(800 * 600, 0);
     int flipCount = 0;
+    std::string windowTitle;  // Windows-1252
+    int windowTitleChanges = 0;
 };
 
 HeadlessState& state() {
@@ -67,7 +69,10 @@ class HeadlessBackend final : public Backend {
         return true;
     }
 
-    bool openWindow(const char*) override { return true; }
+    bool openWindow(const char* title) override {
+        state().windowTitle = title;
+        return true;
+    }
 
     void showWindow() override {
         HeadlessState& s = state();
@@ -77,6 +82,11 @@ class HeadlessBackend final : public Backend {
     }
 
     void closeWindow() override {}
+    void setWindowTitle(const char* title) override {
+        HeadlessState& s = state();
+        s.windowTitle = title;
+        ++s.windowTitleChanges;
+    }
     void hideSystemPointer() override {}
 
     bool pollSystemMessage(Message& message) override {
@@ -245,6 +255,14 @@ void setDebugListener(std::function<void(const std::string&)> listener) {
 
 const std::vector<std::string>& debugLines() {
     return state().debugLines;
+}
+
+const std::string& windowTitle() {
+    return state().windowTitle;
+}
+
+int windowTitleChanges() {
+    return state().windowTitleChanges;
 }
 
 const std::vector<std::uint16_t>& shownPicture() {

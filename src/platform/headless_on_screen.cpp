@@ -33,6 +33,10 @@ class OnScreenBackend final : public Backend {
         game_->closeWindow();
         screen_->closeWindow();
     }
+    void setWindowTitle(const char* title) override {
+        screen_->setWindowTitle(title);
+        game_->setWindowTitle(title);
+    }
     void hideSystemPointer() override { screen_->hideSystemPointer(); }
 
     bool pollSystemMessage(Message& message) override {

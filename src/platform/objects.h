@@ -19,6 +19,8 @@ namespace plat::detail {
 
 struct WindowObject {
     WindowProcedure procedure = nullptr;
+    std::string createdTitle;  // Windows-1252, as createWindow was given it
+    std::string shownTitle;
 };
 
 struct DisplayObject {

@@ -25,6 +25,12 @@ bool windowForOpenGl();
 // shows it: standard error, and on Windows the debugger output as well.
 void writeDebugLine(const std::string& utf8Line);
 
+// Runs `setTitle` with the C library's character type set to UTF-8 where the system converts a
+// window's title through it: X11 (through Xlib) does, in the locale of the process, which is
+// "C" (plain ASCII) in a program that never chose one, and would drop or mangle the title's
+// accents. The locale is given back afterwards; on Windows `setTitle` just runs.
+void withUtf8CharacterType(void (*setTitle)(void* context), void* context);
+
 // Makes the folder PATH (its parent must exist); true when PATH is a folder afterwards.
 bool makeDirectory(const std::string& path);
 

@@ -2,8 +2,10 @@
 // debugger output; POSIX files.
 #include <sys/stat.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/os.h"
 
@@ -31,6 +33,16 @@ bool windowForOpenGl() {
 void writeDebugLine(const std::string& utf8Line) {
     std::fprintf(stderr, "%s\n", utf8Line.c_str());
     std::fflush(stderr);
+}
+
+void withUtf8CharacterType(void (*setTitle)(void* context), void* context) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    const bool changed = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    setTitle(context);
+    if (changed) {
+        std::setlocale(LC_CTYPE, previous.c_str());
+    }
 }
 
 bool makeDirectory(const std::string& path) {

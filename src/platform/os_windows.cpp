@@ -79,6 +79,10 @@ bool windowForOpenGl() {
     return false;
 }
 
+void withUtf8CharacterType(void (*setTitle)(void* context), void* context) {
+    setTitle(context);  // SDL gives the title to the system in UTF-16
+}
+
 void writeDebugLine(const std::string& utf8Line) {
     // Standard error is nowhere for a program started from the desktop, but a console or a
     // script that started it reads it there; a debugger reads the debugger output.

@@ -62,6 +62,11 @@ void defaultWindowProcedure(Handle window, const Message& message);
 void destroyWindow(Handle window);
 // Queues the quit message with its exit code.
 void postQuitMessage(int exitCode);
+// Gives the window this title (Windows-1252 text), shown outside the game's picture: the
+// window's title bar, the page's text beside the picture on the web. nullptr gives back the
+// title the window was created with. The system is asked only when the title differs from the
+// one shown; without a window nothing happens.
+void setWindowTitle(const char* title);
 // Hides the system's pointer over the window (the game draws its own cursor).
 void hideSystemPointer();
 // The debugger output: one line per call, the text in Windows-1252, a final line feed dropped.

@@ -45,6 +45,7 @@ class SdlBackend final : public Backend {
     bool openWindow(const char* title) override;
     void showWindow() override;
     void closeWindow() override;
+    void setWindowTitle(const char* title) override;
     void hideSystemPointer() override { SDL_ShowCursor(SDL_DISABLE); }
     bool pollSystemMessage(Message& message) override;
     void waitSystemMessage() override;
@@ -205,6 +206,22 @@ void SdlBackend::showWindow() {
     active_ = true;
     queue(MessageKind::ActivateApp, 1);
     queue(MessageKind::SetCursor);
+}
+
+void SdlBackend::setWindowTitle(const char* title) {
+    if (!window_) {
+        return;
+    }
+    struct Change {
+        SDL_Window* window;
+        std::string utf8;
+    } change{window_.get(), detail::windows1252ToUtf8(title)};
+    os::withUtf8CharacterType(
+        [](void* context) {
+            const Change& c = *static_cast<const Change*>(context);
+            SDL_SetWindowTitle(c.window, c.utf8.c_str());
+        },
+        &change);
 }
 
 void SdlBackend::closeWindow() {

@@ -76,6 +76,11 @@ EM_JS(void, webMouseRecord, (unsigned offset, int data), {
     if (Module['gorvendalMouseRecord']) Module['gorvendalMouseRecord'](offset, data);
 });
 
+// The window's title, for the page to show beside the picture (index.html).
+EM_JS(void, webWindowTitle, (const char* utf8), {
+    if (Module['gorvendalWindowTitle']) Module['gorvendalWindowTitle'](UTF8ToString(utf8));
+});
+
 // The player's files were written: store them now (web_module.js).
 EM_JS(void, webKeepFiles, (), {
     if (Module['gorvendalKeepFiles']) Module['gorvendalKeepFiles']();
@@ -111,6 +116,7 @@ class WebBackend final : public Backend {
     bool openWindow(const char* title) override;
     void showWindow() override;
     void closeWindow() override;
+    void setWindowTitle(const char* title) override;
     void hideSystemPointer() override { SDL_ShowCursor(SDL_DISABLE); }
     bool pollSystemMessage(Message& message) override;
     void waitSystemMessage() override;
@@ -214,6 +220,10 @@ void WebBackend::showWindow() {
     active_ = !hidden_;
     queue(MessageKind::ActivateApp, active_ ? 1 : 0);
     queue(MessageKind::SetCursor);
+}
+
+void WebBackend::setWindowTitle(const char* title) {
+    webWindowTitle(detail::windows1252ToUtf8(title).c_str());
 }
 
 void WebBackend::closeWindow() {

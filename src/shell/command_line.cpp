@@ -3,22 +3,24 @@
 #include "board/board.h"
 
 const char* const kUsage =
-    "Usage: gorvendal [--computer black|white [--level 1|2|3]]\n"
+    "Usage: gorvendal [--computer black|white [--level 1|2|3] [--pace slow|normal|fast]]\n"
     "  Without options: the game for two players on one screen.\n"
     "  --computer SIDE  the computer plays SIDE (black or white; black when only --level is\n"
     "                   given) and moves the mouse for it\n"
     "  --level N        how well it plays: 1 (a beginner beats it), 2 (the default), 3\n"
+    "  --pace P         how fast its hand moves: slow, normal (the default, about a second\n"
+    "                   and a half a move) or fast\n"
     "  --help           this text\n";
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
     line = CommandLine{};
-    bool levelGiven = false;
+    bool computerAsked = false;  // --level or --pace without --computer
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
         if (option == "--help") {
             line.help = true;
-        } else if (option == "--computer" || option == "--level") {
+        } else if (option == "--computer" || option == "--level" || option == "--pace") {
             if (!hasValue) {
                 error = "gorvendal: " + option + " needs a value (see --help)";
                 return false;
@@ -29,7 +31,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             } else if (option == "--level" && value.size() == 1 && value[0] >= '1' &&
                        value[0] <= '3') {
                 line.computerLevel = value[0] - '0';
-                levelGiven = true;
+                computerAsked = true;
+            } else if (option == "--pace" &&
+                       (value == "slow" || value == "normal" || value == "fast")) {
+                line.computerPace = value;
+                computerAsked = true;
             } else {
                 error = "gorvendal: " + option + " does not take '" + value + "' (see --help)";
                 return false;
@@ -39,7 +45,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             return false;
         }
     }
-    if (levelGiven && line.computerSide < 0) {
+    if (computerAsked && line.computerSide < 0) {
         line.computerSide = PLAYER_BLACK;
     }
     return true;

@@ -8,6 +8,7 @@ struct CommandLine {
     bool help = false;
     int computerSide = -1;  // PLAYER_WHITE or PLAYER_BLACK; -1: no computer
     int computerLevel = 2;
+    std::string computerPace = "normal";  // its hand's: slow, normal or fast
 };
 
 // The usage text of --help.

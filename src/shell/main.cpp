@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     }
     plat::selectSdlBackend();
     if (line.computerSide >= 0) {
-        computer::playSide(line.computerSide, line.computerLevel);
+        computer::HandPace pace = computer::kNormalPace;
+        computer::paceByName(line.computerPace, pace);
+        computer::playSide(line.computerSide, line.computerLevel, pace);
     }
     RecordingSetup recording;
     recording.run = "the game in its window:";
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
         // Its clicks are in the recording as ordinary records: it replays without it.
         recording.run += std::string(", the computer playing ") +
                          (line.computerSide == PLAYER_BLACK ? "black" : "white") + " at level " +
-                         std::to_string(line.computerLevel);
+                         std::to_string(line.computerLevel) + ", " + line.computerPace + " pace";
     }
     startRecording(recording);
     const int code = gameMain();

@@ -195,9 +195,21 @@ e2e_start_command() {
     e2e_pass "the game (pid $E2E_GAME_PID) opened its window $E2E_WINDOW and shows a picture"
 }
 
+# The game's window: the one named "Gorvendal", or, against the computer, whose title says whose
+# turn it is ("Gorvendal – à vous de jouer…", which xdotool cannot read in the C locale), the
+# game's by its class (gorvendal, gorvendal.exe under wine).
 e2e_find_window() {
     E2E_WINDOW=$(xdotool search --onlyvisible --name '^Gorvendal$' 2>/dev/null | head -n 1)
+    if [ -z "$E2E_WINDOW" ]; then
+        E2E_WINDOW=$(xdotool search --onlyvisible --classname '^gorvendal(\.exe)?$' 2>/dev/null |
+            head -n 1)
+    fi
     [ -n "$E2E_WINDOW" ]
+}
+
+# The title of the game's window, in UTF-8.
+e2e_window_title() {
+    xwininfo -id "$E2E_WINDOW" 2>/dev/null | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p'
 }
 
 e2e_screen_not_black() {

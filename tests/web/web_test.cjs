@@ -20,7 +20,9 @@
 //   the header and a warning on the console); the choice beside the full-screen button reloads
 //   the page with its address; with ?ordinateur=noir&niveau=1, white's ten pieces placed with
 //   the mouse while the computer places black's, the canvas equal to the runner's picture of the
-//   same records with the runner's `computer black 1`, each white piece where the pointer was.
+//   same records with the runner's `computer black 1`, each white piece where the pointer was;
+//   the page's text and the tab's title say whose turn it is (the game's window title); the
+//   pace from the address (&allure=) and the choice beside the level.
 //
 // Pictures are compared as RGB565, the game's own pixels: the canvas's 8-bit channels and the
 // runner's BMP are both cut to 5, 6 and 5 bits.
@@ -596,6 +598,7 @@ function pageChoice(game) {
         arguments: Module.arguments.slice(),
         computer: document.getElementById('computer').value,
         level: document.getElementById('level').value,
+        pace: document.getElementById('pace').value,
         levelOff: document.getElementById('level').disabled,
         note: document.getElementById('address-note').textContent,
         search: location.search,
@@ -614,6 +617,12 @@ const addressCases = [
     {search: '?ordinateur=noir&ordinateur=blanc', arguments: [], computer: '',
      unknown: 'ordinateur=noir,blanc'},
     {search: '?ordinateur=&niveau=', arguments: [], computer: '', unknown: 'ordinateur= et niveau='},
+    {search: '?ordinateur=blanc&niveau=1&allure=rapide',
+     arguments: computerArguments('white', '1').concat(['--pace', 'fast']), computer: 'blanc',
+     pace: 'rapide'},
+    {search: '?allure=Lente', arguments: computerArguments('black', '2').concat(['--pace', 'slow']),
+     computer: 'noir', pace: 'lente'},
+    {search: '?ordinateur=noir&allure=vite', arguments: [], computer: '', unknown: 'allure=vite'},
 ];
 
 async function opponentChoice(browser, url) {
@@ -627,6 +636,7 @@ async function opponentChoice(browser, url) {
         const level = test.arguments.length ? test.arguments[3] : '2';
         const ok = JSON.stringify(choice.arguments) === JSON.stringify(test.arguments) &&
                    choice.computer === test.computer && choice.level === level &&
+                   choice.pace === (test.pace || 'normale') &&
                    choice.levelOff === (test.computer === '') &&
                    (test.unknown ? choice.note.includes(test.unknown) && warned
                                  : choice.note === '');
@@ -657,6 +667,10 @@ async function opponentChoice(browser, url) {
         {element: '#level', value: '3', search: '?ordinateur=blanc&niveau=3',
          arguments: computerArguments('white', '3')},
         {element: '#computer', value: 'noir', search: '?ordinateur=noir&niveau=3',
+         arguments: computerArguments('black', '3')},
+        {element: '#pace', value: 'lente', search: '?ordinateur=noir&niveau=3&allure=lente',
+         arguments: computerArguments('black', '3').concat(['--pace', 'slow'])},
+        {element: '#pace', value: 'normale', search: '?ordinateur=noir&niveau=3',
          arguments: computerArguments('black', '3')},
         {element: '#computer', value: '', search: '', arguments: []},
     ];
@@ -709,6 +723,25 @@ async function computerOpponent(browser, url) {
     };
     const sameSquares = (a, b) => JSON.stringify(a) === JSON.stringify(b);
     const sorted = (squares) => squares.slice().sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+
+    // The game's window title, whose turn it is against the computer, shown by the page: the
+    // tab's title, and beside the choices what follows the game's name.
+    const turnShown = async (text) => {
+        try {
+            await game.page.waitForFunction(
+                (expected) => document.getElementById('turn').textContent === expected &&
+                              document.title === 'Gorvendal \u2013 ' + expected,
+                {timeout: 10000}, text);
+            return true;
+        } catch (error) {
+            return false;
+        }
+    };
+    const turnText = () => game.page.evaluate(
+        () => `"${document.title}", "${document.getElementById('turn').textContent}"`);
+    check(await turnShown('contre l\'ordinateur (niveau 1)'),
+          'on the menu the page says the game is against the computer at level 1',
+          await turnText());
 
     // "Nouvelle partie": white's first piece where the button was pressed (column 10, row 2).
     await clickAll(game, [menuButton(1)]);
@@ -770,6 +803,8 @@ async function computerOpponent(browser, url) {
     comparePictures(`?ordinateur=noir&niveau=1: twenty placements, black's by the computer ` +
                         `(${shown.frames} frames)`,
                     shown.pixels, path.join(folder, 'computer.bmp'));
+    check(await turnShown('\u00e0 vous de jouer (ordinateur niveau 1)'),
+          'after the placements the page says it is the player\'s turn', await turnText());
     check(game.errors.length === 0, 'no error on the console against the computer',
           game.errors.join(' | '));
     await game.page.close();

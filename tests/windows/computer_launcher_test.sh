@@ -6,7 +6,8 @@
 # run's recording says so, and after the player's click on "Nouvelle partie" (which places white's
 # first piece) the computer places black's, which the recording replays headless to. The close
 # command ends the game, and the launcher with the game's exit code, 0. Alone in a folder, it
-# shows a message box and ends with exit code 1 once the box is closed.
+# shows a message box and ends with exit code 1 once the box is closed; given an option the game
+# refuses, it shows the game's message in a message box and ends with the game's exit code, 2.
 # Usage: computer_launcher_test.sh WINDOWS_GAME_DIR SOURCE_DIR, with GORVENDAL_E2E_WINE=1 and
 # GORVENDAL_E2E_REFERENCE_DIR (the Linux game folder) as the end-to-end tests take them.
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -56,7 +57,7 @@ recording() {
 e2e_wait_until 30 recording >/dev/null || e2e_fail "the game started no recording in replays/"
 file=$(recording)
 run="# run: the game in its window: gorvendal.exe --computer black --level 1, the computer \
-playing black at level 1"
+playing black at level 1, normal pace"
 grep -qxF "$run" "$file" || e2e_fail "the recording's run is not the launcher's: \
 $(grep '^# run' "$file")"
 e2e_pass "gorvendal.exe started from the launcher's folder with --computer black --level 1"
@@ -112,5 +113,23 @@ wait "$E2E_GAME_PID" || code=$?
 E2E_GAME_PID=""
 [ "$code" -eq 1 ] || e2e_fail "without the game it ended with exit code $code, not 1"
 e2e_pass "without gorvendal.exe beside it: a message box, then exit code 1"
+
+# An option the game refuses: what the game said reaches the launcher's standard error as it
+# comes, and a message box (a desktop start has no standard error); closing it ends the launcher
+# with the game's exit code, 2.
+(cd "$E2E_WORK" && exec wine "$E2E_FOLDER/$launcher" --pace vite >refused.out 2>refused.err) &
+E2E_GAME_PID=$!
+e2e_wait_until 60 e2e_find_window || e2e_fail "no message box within 60 seconds for --pace vite"
+e2e_game_ended && e2e_fail "it ended while its message box was to be shown"
+"$E2E_XCLOSE" "$E2E_WINDOW" || e2e_fail "could not close the message box"
+e2e_wait_until 30 e2e_game_ended || e2e_fail "still running after its message box was closed"
+code=0
+wait "$E2E_GAME_PID" || code=$?
+E2E_GAME_PID=""
+[ "$code" -eq 2 ] || e2e_fail "with --pace vite it ended with exit code $code, not 2"
+grep -qF "gorvendal: --pace does not take 'vite'" "$E2E_WORK/refused.err" ||
+    e2e_fail "the game's message is not on the launcher's standard error: \
+$(head -c 300 "$E2E_WORK/refused.err")"
+e2e_pass "an option the game refuses: its message on standard error and in a message box, exit 2"
 
 e2e_done

@@ -198,6 +198,7 @@ class GameDriver {
                                                              : -1;
             throw GameStopped{};
         }
+        timeTurns();
         if (gameState.playPhase || gameState.reinforcementPhase) {
             inPlay_ = true;
         }
@@ -216,6 +217,24 @@ class GameDriver {
         }
     }
 
+    // A computer's turn ends in the first frame after which the game no longer asks its side.
+    void timeTurns() {
+        for (int side = 0; side < 2; ++side) {
+            const bool hasTurn = computer::sideHasTurn(gameState, side);
+            if (computer_[side] && turnFrom_[side] >= 0 && !hasTurn) {
+                const double frames = result_.frames - turnFrom_[side];
+                (turnInPlay_[side] ? summary_.moveFrames : summary_.placementFrames)
+                    .push_back(frames);
+            }
+            if (hasTurn && turnFrom_[side] < 0) {
+                turnFrom_[side] = result_.frames;
+                turnInPlay_[side] = gameState.playPhase != 0;
+            } else if (!hasTurn) {
+                turnFrom_[side] = -1;
+            }
+        }
+    }
+
     Player* players_[2];
     int turnLimit_;
     bool computer_[2];
@@ -229,6 +248,8 @@ class GameDriver {
     std::uint8_t lastPlayer_ = 0;
     int lastTurnFrame_ = 0;
     bool pressedBy_[2] = {false, false};
+    int turnFrom_[2] = {-1, -1};  // the frame after which the game asked the side, or -1
+    bool turnInPlay_[2] = {false, false};
     Snapshot before_{};
 };
 
@@ -257,10 +278,12 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
     // Player 0 is the --white player, player 1 the --black player.
     const PlayerChoice& whiteChoice = swapped ? options.black : options.white;
     const PlayerChoice& blackChoice = swapped ? options.white : options.black;
+    computer::HandPace pace = computer::kNormalPace;
+    computer::paceByName(options.pace, pace);
     std::unique_ptr<Player> white =
-        makePlayer(whiteChoice, PLAYER_WHITE, gameSeed(options.seed, index, 0));
+        makePlayer(whiteChoice, PLAYER_WHITE, gameSeed(options.seed, index, 0), pace);
     std::unique_ptr<Player> black =
-        makePlayer(blackChoice, PLAYER_BLACK, gameSeed(options.seed, index, 1));
+        makePlayer(blackChoice, PLAYER_BLACK, gameSeed(options.seed, index, 1), pace);
 
     GameResult result;
     Recorder recorder;
@@ -396,6 +419,14 @@ int runArena(const Options& options, std::FILE* out) {
                  percentile(summary.searchFrameMicros, 99) / 1000,
                  percentile(summary.searchFrameMicros, 100) / 1000,
                  summary.searchFrameMicros.size());
+    // Game time at the game's 60 frames a second.
+    std::fprintf(out,
+                 "computer's moves at %s pace: median %.2f s, 90th percentile %.2f s of game time "
+                 "(%zu moves); placements: median %.2f s, 90th percentile %.2f s (%zu)\n",
+                 options.pace.c_str(), percentile(summary.moveFrames, 50) / 60,
+                 percentile(summary.moveFrames, 90) / 60, summary.moveFrames.size(),
+                 percentile(summary.placementFrames, 50) / 60,
+                 percentile(summary.placementFrames, 90) / 60, summary.placementFrames.size());
     return summary.idleClicks == 0 ? 0 : 3;
 }
 
@@ -403,7 +434,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: gorvendal-arena --white P --black P --games N [--seed S] [--swap] [--record DIR]\n"
-    "  P: random | greedy | computer:1 | computer:2 | computer:3\n";
+    "                       [--pace slow|normal|fast]\n"
+    "  P: random | greedy | computer:1 | computer:2 | computer:3\n"
+    "  --pace: the computer's hand, as the game's --pace (normal when left out)\n";
 
 bool parseNumber(const char* text, long long low, long long high, long long& value) {
     char* end = nullptr;
@@ -423,6 +456,7 @@ int arenaMain(int argc, char** argv) {
     bool haveWhite = false;
     bool haveBlack = false;
     bool haveGames = false;
+    computer::HandPace unusedPace{};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -446,6 +480,8 @@ int arenaMain(int argc, char** argv) {
                    parseNumber(argv[i + 1], 0, 0x7FFFFFFFFFFFFFFFll, number)) {
             options.seed = static_cast<std::uint64_t>(number);
             ++i;
+        } else if (arg == "--pace" && hasValue && computer::paceByName(argv[i + 1], unusedPace)) {
+            options.pace = argv[++i];
         } else if (arg == "--record" && hasValue) {
             options.recordDir = argv[++i];
         } else {

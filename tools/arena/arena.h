@@ -22,6 +22,7 @@ struct Options {
     bool swap = false;
     std::string recordDir;  // empty: no recordings
     int turnLimit = kTurnLimit;
+    std::string pace = "normal";  // the computer's hand: slow, normal or fast
 };
 
 struct GameResult {
@@ -47,6 +48,10 @@ struct Summary {
     // (or let its button go), and the frames in which it searched.
     std::vector<double> turnFrameMicros;
     std::vector<double> searchFrameMicros;
+    // The computer's turns in frames of the game, from the frame the game asks its side to the
+    // frame it asks the other: in play (a move with its captures), and each placement.
+    std::vector<double> moveFrames;
+    std::vector<double> placementFrames;
 };
 
 // Plays game `index` (from 0) in the current working folder, which holds the game's pictures

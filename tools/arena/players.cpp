@@ -23,7 +23,8 @@ bool pressesButton(const std::vector<plat::MouseRecord>& records, std::size_t fr
 
 class ComputerPlayer final : public Player {
   public:
-    ComputerPlayer(int side, int level, std::uint64_t seed) : opponent_(side, level, seed) {}
+    ComputerPlayer(int side, int level, std::uint64_t seed, computer::HandPace pace)
+        : opponent_(side, level, seed, pace) {}
 
     void betweenFrames(const Board& board, const GameState& state,
                        std::vector<plat::MouseRecord>& out) override {
@@ -86,8 +87,7 @@ class QuickPlayer final : public Player {
         if (squares.empty()) {
             return -1;
         }
-        std::uniform_int_distribution<std::size_t> index(0, squares.size() - 1);
-        return squares[index(random_)];
+        return squares[static_cast<std::size_t>(random_.below(squares.size()))];
     }
 
     static std::vector<int> emptySquares(const Position& position) {
@@ -194,13 +194,32 @@ class QuickPlayer final : public Player {
 
     bool greedy_;
     int side_;
-    std::mt19937_64 random_;
+    ArenaRandom random_;
     bool holding_ = false;
     bool pressed_ = false;
     int stepper_ = -1;
 };
 
 }  // namespace
+
+std::uint64_t ArenaRandom::next() {
+    state_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t ArenaRandom::below(std::uint64_t bound) {
+    // Draws under the largest multiple of bound are kept, so that every remainder is as likely.
+    const std::uint64_t rejected = (0 - bound) % bound;  // 2^64 mod bound
+    for (;;) {
+        const std::uint64_t value = next();
+        if (value >= rejected) {
+            return value % bound;
+        }
+    }
+}
 
 std::string PlayerChoice::name() const {
     switch (kind) {
@@ -231,10 +250,11 @@ bool parsePlayerChoice(const std::string& text, PlayerChoice& choice) {
     return false;
 }
 
-std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed) {
+std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed,
+                                   computer::HandPace pace) {
     switch (choice.kind) {
         case PlayerChoice::Kind::Computer:
-            return std::make_unique<ComputerPlayer>(side, choice.level, seed);
+            return std::make_unique<ComputerPlayer>(side, choice.level, seed, pace);
         case PlayerChoice::Kind::Greedy:
             return std::make_unique<QuickPlayer>(true, side, seed);
         case PlayerChoice::Kind::Random:

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,20 @@ struct PlayerChoice {
 // "random", "greedy" or "computer:L" with L from 1 to 3.
 bool parsePlayerChoice(const std::string& text, PlayerChoice& choice);
 
+// The quick players' random numbers: SplitMix64 and an unbiased draw below a bound, written out
+// here so that a seed gives the same games with every compiler and standard library (the
+// standard's distributions are not the same from one library to the next).
+class ArenaRandom {
+  public:
+    explicit ArenaRandom(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next();
+    // A number from 0 to bound - 1, each as likely (bound > 0).
+    std::uint64_t below(std::uint64_t bound);
+
+  private:
+    std::uint64_t state_;
+};
+
 class Player {
   public:
     virtual ~Player() = default;
@@ -40,6 +53,8 @@ class Player {
     virtual bool thoughtLast() const { return false; }
 };
 
-std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed);
+// `pace`: the computer's hand (the quick players click at once).
+std::unique_ptr<Player> makePlayer(const PlayerChoice& choice, int side, std::uint64_t seed,
+                                   computer::HandPace pace = computer::kNormalPace);
 
 }  // namespace arena

@@ -2,7 +2,9 @@
 // (no console opens) that starts gorvendal.exe from its own folder with the computer playing
 // black at its default level, passes on any further arguments as they were written (a later
 // --computer or --level wins), waits for the game and ends with its exit code. When the game
-// cannot be started, a message box says so in French, with the system's reason.
+// cannot be started, a message box says so in French, with the system's reason; when it refuses
+// its arguments (exit code 2), a message box shows what it said. Started from the desktop, the
+// launcher has no standard error, and the game's message would otherwise be seen by no one.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -14,6 +16,10 @@ namespace {
 const wchar_t* const kGame = L"gorvendal.exe";
 const wchar_t* const kComputerOptions = L"--computer black";
 const wchar_t* const kTitle = L"Gorvendal";
+// The game's exit code for a command line it refuses (src/shell/main.cpp).
+constexpr DWORD kRefusedArguments = 2;
+// The most of the game's standard error kept for the message box: its last bytes.
+constexpr std::size_t kKeptOutput = 4096;
 
 struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -81,6 +87,32 @@ void reportFailure(const std::wstring& game, DWORD error) {
     MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
 }
 
+// Text the game wrote (its arguments in the system's code page) as UTF-16.
+std::wstring fromGame(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                            length);
+    }
+    return wide;
+}
+
+void reportRefusal(const std::string& said, const wchar_t* arguments) {
+    std::wstring text = L"Le jeu refuse les options données :\n";
+    text += arguments;
+    text += L"\n\n";
+    text += said.empty() ? std::wstring(L"(il n'a rien dit de plus)") : fromGame(said);
+    text +=
+        L"\n\nOptions possibles : --computer black ou white, --level 1, 2 ou 3, "
+        L"--pace slow, normal ou fast.";
+    MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -93,14 +125,28 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         commandLine += arguments;
     }
 
-    // The game gets this program's standard handles, if it has any (a script or a console that
-    // started it reads the game's debugger lines there); from the desktop it has none.
+    // The game gets this program's standard input and output, if it has any (a script or a
+    // console that started it reads them); from the desktop it has none. Its standard error
+    // comes through a pipe: passed on as it comes to this program's own, and its end kept for a
+    // message box should the game refuse its arguments.
+    SECURITY_ATTRIBUTES inherited{};
+    inherited.nLength = sizeof inherited;
+    inherited.bInheritHandle = TRUE;
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    const bool piped = CreatePipe(&readEnd, &writeEnd, &inherited, 0) != 0;
+    const Handle pipeRead(piped ? readEnd : nullptr);
+    Handle pipeWrite(piped ? writeEnd : nullptr);
+    if (piped) {
+        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);  // the game gets the write end only
+    }
+    const HANDLE ownError = GetStdHandle(STD_ERROR_HANDLE);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = piped ? writeEnd : ownError;
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(game.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &startup, &started)) {
@@ -109,8 +155,31 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     const Handle process(started.hProcess);
     const Handle thread(started.hThread);
+    // Only the game holds the write end now: the reading ends when the game has ended.
+    pipeWrite.reset();
+    std::string said;
+    if (piped) {
+        char buffer[512];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) {
+            if (ownError != nullptr && ownError != INVALID_HANDLE_VALUE) {
+                DWORD written = 0;
+                WriteFile(ownError, buffer, got, &written, nullptr);
+            }
+            said.append(buffer, got);
+            if (said.size() > kKeptOutput) {
+                said.erase(0, said.size() - kKeptOutput);
+            }
+        }
+    }
     WaitForSingleObject(process.get(), INFINITE);
     DWORD code = 1;
     GetExitCodeProcess(process.get(), &code);
+    if (code == kRefusedArguments) {
+        while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
+            said.pop_back();
+        }
+        reportRefusal(said, arguments);
+    }
     return static_cast<int>(code);
 }
