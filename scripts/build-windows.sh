@@ -16,7 +16,9 @@
 # Usage: scripts/build-windows.sh [--libraries-only | CMAKE_ARGUMENT...]
 #   --libraries-only   stop after step 2 and print the libraries' prefix
 #   CMAKE_ARGUMENT     passed to the game's build (e.g. -DGORVENDAL_WERROR=ON)
-# Prints the zip's path. Exit status 3 when mingw-w64 or wine cannot be installed.
+# Prints the zip's path. Exit status 3, after a line "build-windows: cannot run here: WHY", when
+# mingw-w64 or wine are missing and this machine has no way to install them (no apt-get, or
+# neither root nor sudo); 1 when installing them or building fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -30,7 +32,12 @@ fi
 
 log() { echo "build-windows: $*" >&2; }
 
-# 1. The cross compiler and wine.
+# 1. The cross compiler and wine. A machine that has no way to install them (no apt-get, or
+# neither root nor sudo) cannot run this: status 3. An apt-get that fails is a failure.
+cannot_run() {
+    log "cannot run here: $*"
+    exit 3
+}
 install_missing() {
     local missing=() package
     for package in "$@"; do
@@ -39,20 +46,27 @@ install_missing() {
         fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    log "installing: ${missing[*]}"
+    command -v apt-get >/dev/null || cannot_run "${missing[*]} missing, and no apt-get to install them"
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || cannot_run "${missing[*]} missing, and neither root nor sudo"
         sudo="sudo"
     fi
+    log "installing: ${missing[*]}"
     $sudo apt-get update -qq &&
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-            "${missing[@]}" >/dev/null
+            "${missing[@]}" >/dev/null || {
+        log "apt-get could not install ${missing[*]}"
+        exit 1
+    }
 }
-if ! install_missing mingw-w64 wine wine64 cmake make pkg-config fonts-dejavu-core ||
-    ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
-    log "mingw-w64 or wine cannot be installed"
-    exit 3
-fi
+install_missing mingw-w64 wine wine64 cmake make pkg-config fonts-dejavu-core
+for command in x86_64-w64-mingw32-g++-posix wine; do
+    command -v "$command" >/dev/null || {
+        log "$command is not there after installing mingw-w64 and wine"
+        exit 1
+    }
+done
 
 # 2. The libraries, from Debian's sources, built once per version.
 mapfile -t sources < <("$root/scripts/fetch-sources.sh" freetype harfbuzz libsdl2 libsdl2-ttf)

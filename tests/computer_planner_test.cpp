@@ -1,9 +1,14 @@
-// The computer's choices in small positions where the right turn is plain.
+// The computer's choices in small positions where the right turn is plain. Whether a choice is
+// safe is judged by the game's rules: its turn clicked through the play section, then every
+// click of the other side tried (computer_rules_fixture.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "computer/planner.h"
+#include "computer_rules_fixture.h"
 
 namespace {
 
@@ -108,8 +113,23 @@ TEST(ComputerPlanner, UsesAnExtraStepToReachACapture) {
     }
 }
 
+// The rules' game, for the judgements of safety.
+class ComputerPlannerSafety : public ComputerRulesGame {
+  protected:
+    // The captures the rules let the side to move make in the game as it stands.
+    static std::vector<RulesMove> capturesOpen() {
+        std::vector<RulesMove> captures;
+        for (const RulesMove& move : movesTheRulesAccept()) {
+            if (move.capture) {
+                captures.push_back(move);
+            }
+        }
+        return captures;
+    }
+};
+
 // Stepping next to an enemy with an empty square behind loses the piece; levels 2 and 3 see it.
-TEST(ComputerPlanner, DoesNotLeaveAPieceToBeTaken) {
+TEST_F(ComputerPlannerSafety, DoesNotLeaveAPieceToBeTaken) {
     Position position;
     computer::clearPosition(position);
     put(position, 0, 0, PLAYER_WHITE);
@@ -122,12 +142,10 @@ TEST(ComputerPlanner, DoesNotLeaveAPieceToBeTaken) {
     for (int level = 2; level <= 3; ++level) {
         for (std::uint64_t seed = 1; seed <= 5; ++seed) {
             const computer::Plan plan = planFor(position, level, seed);
-            Position after = position;
-            for (const Action& action : plan.actions) {
-                ASSERT_EQ(action.kind, ActionKind::Step);
-                computer::applyStep(after, action.from, action.to);
-            }
-            EXPECT_EQ(computer::bestCaptureGain(after, PLAYER_BLACK, 64), 0)
+            showPosition(position);
+            clickActions(plan.actions);
+            ASSERT_EQ(sideToMove(gameState), PLAYER_BLACK) << "level " << level << " seed " << seed;
+            EXPECT_EQ(capturesOpen(), std::vector<RulesMove>{})
                 << "level " << level << " seed " << seed;
         }
     }
@@ -197,7 +215,7 @@ TEST(ComputerPlanner, SamePositionLevelAndSeedGiveTheSamePlan) {
 }
 
 // A placement goes on an empty square, and not where the piece is taken at once.
-TEST(ComputerPlanner, PlacesOnASafeEmptySquare) {
+TEST_F(ComputerPlannerSafety, PlacesOnASafeEmptySquare) {
     Position position;
     computer::clearPosition(position);
     put(position, 5, 5, PLAYER_WHITE);
@@ -215,7 +233,8 @@ TEST(ComputerPlanner, PlacesOnASafeEmptySquare) {
             Position after = position;
             computer::applyPlacement(after, square, PLAYER_BLACK);
             after.side = PLAYER_WHITE;
-            EXPECT_EQ(computer::bestCaptureGain(after, PLAYER_WHITE, 64), 0) << "level " << level;
+            showPosition(after);
+            EXPECT_EQ(capturesOpen(), std::vector<RulesMove>{}) << "level " << level;
         }
     }
 }
@@ -250,7 +269,7 @@ TEST(ComputerPlanner, Level3StaysAwayFromPositionsItHasLeftBefore) {
 // Black's piece in the corner is hemmed in by white's; its other piece can be taken. Taking it
 // and stepping elsewhere leaves black unable to end its turn (the rules have no pass), and the
 // game stops there, won by no one: level 3 takes it and lets the corner piece out.
-TEST(ComputerPlanner, Level3LeavesTheLastPieceASquareToStepTo) {
+TEST_F(ComputerPlannerSafety, Level3LeavesTheLastPieceASquareToStepTo) {
     Position position;
     computer::clearPosition(position);
     put(position, 0, 0, PLAYER_BLACK);
@@ -262,8 +281,13 @@ TEST(ComputerPlanner, Level3LeavesTheLastPieceASquareToStepTo) {
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
         const computer::Plan plan = planFor(position, 3, seed);
         EXPECT_EQ(capturesIn(plan), 1) << "seed " << seed;
-        const Position after = afterPlan(position, plan);
-        EXPECT_TRUE(computer::sideCanStep(after, PLAYER_BLACK)) << "seed " << seed;
+        showPosition(position);
+        clickActions(plan.actions);
+        ASSERT_EQ(sideToMove(gameState), PLAYER_BLACK) << "seed " << seed;
+        const std::set<RulesMove> moves = movesTheRulesAccept();
+        EXPECT_TRUE(std::any_of(moves.begin(), moves.end(),
+                                [](const RulesMove& move) { return !move.capture; }))
+            << "seed " << seed << ": black has no step to end its turn with";
     }
 }
 

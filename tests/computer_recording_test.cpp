@@ -17,6 +17,7 @@
 #include "record/recorder.h"
 #include "replay/runner.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
 #include "test_support.h"
 
 namespace {
@@ -37,8 +38,15 @@ TEST_F(ComputerRecording, AGameToTheResultPictureReplaysFromTheGamesOwnRecording
     kit::startFreshRun();
     std::FILE* record = std::tmpfile();
     ASSERT_NE(record, nullptr);
-    startRecordingTo(record, "a test, the computer playing white at level 3");
-    computer::playSide(PLAYER_WHITE, 3);
+    // Started as the real entry point starts it, from a command line in a folder that names the
+    // player.
+    const char* const argv[] = {"/home/lovelace/bin/gorvendal", "--computer", "white", "--level",
+                                "3"};
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(5, argv, line, error)) << error;
+    startRecordingTo(record, describeRun(5, argv, line));
+    computer::playSide(line.computerSide, line.computerLevel);
     // Black: random clicks, given as the player's records between frames.
     std::unique_ptr<arena::Player> black = arena::makePlayer(
         arena::PlayerChoice{arena::PlayerChoice::Kind::Random, 0}, PLAYER_BLACK, 5);
@@ -85,13 +93,20 @@ TEST_F(ComputerRecording, AGameToTheResultPictureReplaysFromTheGamesOwnRecording
     std::fclose(record);
     releaseAll();
 
-    EXPECT_NE(recording.find("the computer playing white at level 3"), std::string::npos);
-    EXPECT_EQ(recording.find("computer "), recording.find("computer playing"))
-        << "the recording needs no computer command";
+    EXPECT_NE(
+        recording.find("\n# run: the game in its window: gorvendal --computer white --level 3, "
+                       "the computer playing white at level 3, normal pace\n"),
+        std::string::npos)
+        << recording.substr(0, 300);
+    EXPECT_EQ(recording.find("lovelace"), std::string::npos) << "the recording names the player";
     std::vector<kit::Command> commands;
-    kit::ScriptError error;
-    ASSERT_TRUE(kit::parseScript(recording, commands, error))
-        << error.line << ": " << error.message;
+    kit::ScriptError scriptError;
+    ASSERT_TRUE(kit::parseScript(recording, commands, scriptError))
+        << scriptError.line << ": " << scriptError.message;
+    for (const kit::Command& command : commands) {
+        EXPECT_NE(command.kind, kit::CommandKind::Computer)
+            << "line " << command.line << ": the recording needs no computer command";
+    }
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     EXPECT_EQ(replay::runScript(commands, out, err), 0);

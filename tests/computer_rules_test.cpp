@@ -1,12 +1,27 @@
-// The computer's own copy of the rules against the game's: every move it can think of, played
-// through the game's play section, leaves the position it expected.
+// The computer's own copy of the rules against the game's: the moves its generator finds are
+// exactly the clicks the game's play section accepts, and every move it can think of, played
+// through the play section, leaves the position it expected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "arena/arena.h"
 #include "computer/position.h"
-#include "rules_fixture.h"
+#include "computer_rules_fixture.h"
+#include "kit/commands.h"
+#include "kit/fresh_run.h"
+#include "kit/script.h"
+#include "platform/headless.h"
+#include "shell/app.h"
 
 namespace {
 
@@ -15,7 +30,57 @@ using computer::ActionKind;
 using computer::Position;
 using computer::squareIndex;
 
-class ComputerRules : public RulesGame {
+namespace hl = plat::headless;
+
+// A position of a game: the board and state as they were.
+struct Snapshot {
+    Board board;
+    GameState state;
+    std::string where;
+};
+
+// The positions a recorded game passes through in play, each time it waits for the script's
+// next command (after every click), each position once.
+std::vector<Snapshot> positionsOfRecording(const std::string& text, const std::string& name) {
+    std::vector<kit::Command> commands;
+    kit::ScriptError error;
+    EXPECT_TRUE(kit::parseScript(text, commands, error)) << name << ": " << error.message;
+    std::vector<Snapshot> positions;
+    std::set<std::uint64_t> seen;
+    kit::startFreshRun();
+    auto script = std::make_shared<kit::ScriptDriver>(commands);
+    hl::setDriver([&, script] {
+        if (gameState.playPhase && !gameState.menuVisible && !gameState.saveScreenActive &&
+            !gameState.loadScreenActive && !gameState.gameOver) {
+            Position position;
+            computer::readPosition(board, gameState, sideToMove(gameState), position);
+            if (seen.insert(computer::positionKey(position)).second) {
+                positions.push_back(Snapshot{board, gameState,
+                                             name + " frame " + std::to_string(hl::frameNumber())});
+            }
+        }
+        return (*script)();
+    });
+    try {
+        gameMain();
+    } catch (const hl::RunEnded&) {
+    } catch (const hl::ProcessExit&) {
+    } catch (const kit::Diverged&) {
+        ADD_FAILURE() << name << ": the recording diverged at frame " << hl::frameNumber();
+    }
+    hl::setDriver([] { return false; });
+    return positions;
+}
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ComputerRules : public ComputerRulesGame {
   protected:
     // A random position: pieces of both sides with kills from 0 to 8, each with a random number
     // of moves left within its moves per turn, and 0 to 2 captures made in the turn.
@@ -140,6 +205,82 @@ TEST_F(ComputerRules, EveryMoveItThinksOfIsTheMoveTheGameMakes) {
     EXPECT_GT(captures, 100);
     EXPECT_GT(turnEnds, 100);
     EXPECT_GT(reinforcements, 10);
+}
+
+// The moves in one set and not in the other, one per line.
+std::string movesOnlyIn(const std::set<RulesMove>& these, const std::set<RulesMove>& those) {
+    std::vector<RulesMove> only;
+    std::set_difference(these.begin(), these.end(), those.begin(), those.end(),
+                        std::back_inserter(only));
+    std::ostringstream text;
+    for (const RulesMove& move : only) {
+        text << "\n  " << move;
+    }
+    return text.str();
+}
+
+// Both ways: every move the computer's generator finds is a click the rules accept, and every
+// click the rules accept is a move it finds, in random positions and in the positions of played
+// games: the scenario of a whole game (every level of piece, reinforcements) and games the arena
+// records.
+TEST_F(ComputerRules, ItsMovesAreExactlyTheMovesTheRulesAccept) {
+    std::vector<Snapshot> positions;
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 100; ++round) {
+        randomPosition(random, round % 2);
+        positions.push_back(Snapshot{board, gameState, "random position " + std::to_string(round)});
+    }
+    const std::filesystem::path source = GORVENDAL_SOURCE_DIR;
+    const std::vector<Snapshot> scenario =
+        positionsOfRecording(readText(source / "tests/scenarios/whole_game.txt"), "whole_game.txt");
+    EXPECT_GT(scenario.size(), 10u);
+    positions.insert(positions.end(), scenario.begin(), scenario.end());
+    // Games recorded by the arena: one won by level 3 (a few turns of many captures), and a
+    // longer one of simple players.
+    const struct {
+        const char* white;
+        const char* black;
+        int turnLimit;
+    } games[] = {{"computer:3", "greedy", 100}, {"random", "greedy", 100}};
+    for (const auto& game : games) {
+        arena::Options options;
+        ASSERT_TRUE(arena::parsePlayerChoice(game.white, options.white));
+        ASSERT_TRUE(arena::parsePlayerChoice(game.black, options.black));
+        options.turnLimit = game.turnLimit;
+        options.recordDir = (workDir / "games").string();
+        arena::Summary summary;
+        arena::playGame(options, 0, summary);
+        const std::string name = std::string(game.white) + " against " + game.black;
+        const std::vector<Snapshot> played =
+            positionsOfRecording(readText(workDir / "games" / "game-0001.txt"), name);
+        EXPECT_GT(played.size(), 10u) << name;
+        positions.insert(positions.end(), played.begin(), played.end());
+    }
+
+    int levelsSeen[5] = {0, 0, 0, 0, 0};  // captures found, by the level they need
+    int moves = 0;
+    for (const Snapshot& snapshot : positions) {
+        board = snapshot.board;
+        gameState = snapshot.state;
+        Position position;
+        computer::readPosition(board, gameState, sideToMove(gameState), position);
+        const std::set<RulesMove> generated = generatedMoves(position);
+        const std::set<RulesMove> accepted = movesTheRulesAccept();
+        EXPECT_EQ(generated.size(), accepted.size()) << snapshot.where;
+        EXPECT_EQ(movesOnlyIn(generated, accepted), "")
+            << snapshot.where << ": found by the computer only";
+        EXPECT_EQ(movesOnlyIn(accepted, generated), "")
+            << snapshot.where << ": accepted by the rules only";
+        computer::forEachCapture(position, position.side, [&](int, int rule) {
+            ++levelsSeen[computer::captureRules()[rule].level];
+        });
+        moves += static_cast<int>(generated.size());
+    }
+    // The positions reach captures of every level.
+    for (int level = 1; level <= 4; ++level) {
+        EXPECT_GT(levelsSeen[level], 0) << "no capture of level " << level;
+    }
+    EXPECT_GT(moves, 1000);
 }
 
 // A saved game may hold any number in a cell: the computer's copy of a piece compares as the

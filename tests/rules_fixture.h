@@ -3,6 +3,10 @@
 // tests then either call the rules' sections directly or run whole frames.
 #pragma once
 
+#include <compare>
+#include <cstdlib>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,20 @@
 #include "board/play.h"
 #include "test_support.h"
 #include "wave_builder.h"
+
+// A move the rules made: the piece on (fromX, fromY) went to (toX, toY), by a step or a capture.
+struct RulesMove {
+    int fromX;
+    int fromY;
+    int toX;
+    int toY;
+    bool capture;
+    auto operator<=>(const RulesMove&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const RulesMove& move) {
+    return out << (move.capture ? "capture " : "step ") << "(" << move.fromX << "," << move.fromY
+               << ") to (" << move.toX << "," << move.toY << ")";
+}
 
 class RulesGame : public HeadlessGame {
   protected:
@@ -66,4 +84,65 @@ class RulesGame : public HeadlessGame {
     }
 
     static std::string text() { return textBuffer; }
+
+    // Every move the rules accept from the game's state as it stands, found by trying, on a copy
+    // of the state, every square as the selection and then every square as the target: a move is
+    // a target's click after which a piece stands elsewhere. A capture is a move to a square
+    // that is not around the piece. The state is left as it was.
+    static std::set<RulesMove> movesTheRulesAccept() {
+        const Board startBoard = board;
+        const GameState original = gameState;
+        GameState startState = gameState;
+        startState.selectionActive = 0;  // a click on a square of the side selects it anew
+        std::set<RulesMove> moves;
+        for (int fromX = 0; fromX < BOARD_COLUMNS; ++fromX) {
+            for (int fromY = 0; fromY < BOARD_ROWS; ++fromY) {
+                board = startBoard;
+                gameState = startState;
+                clickSquare(fromX, fromY);
+                releaseButton();
+                if (!gameState.selectionActive || gameState.selectedX != fromX ||
+                    gameState.selectedY != fromY) {
+                    continue;
+                }
+                const Board selectedBoard = board;
+                const GameState selectedState = gameState;
+                for (int toX = 0; toX < BOARD_COLUMNS; ++toX) {
+                    for (int toY = 0; toY < BOARD_ROWS; ++toY) {
+                        board = selectedBoard;
+                        gameState = selectedState;
+                        clickSquare(toX, toY);
+                        releaseButton();
+                        if (samePieces(board, selectedBoard)) {
+                            continue;
+                        }
+                        const bool around =
+                            std::abs(toX - fromX) <= 1 && std::abs(toY - fromY) <= 1;
+                        const RulesMove move{fromX, fromY, toX, toY, !around};
+                        if (cellAt(fromX, fromY).occupied != -1 ||
+                            cellAt(toX, toY).occupied == -1) {
+                            ADD_FAILURE() << "the click made another move than " << move;
+                        }
+                        moves.insert(move);
+                    }
+                }
+            }
+        }
+        board = startBoard;
+        gameState = original;
+        return moves;
+    }
+
+    // True when the same squares hold pieces of the same sides.
+    static bool samePieces(const Board& a, const Board& b) {
+        for (int i = 0; i < BOARD_CELLS; ++i) {
+            const Cell& x = a.cells[i];
+            const Cell& y = b.cells[i];
+            if ((x.occupied == -1) != (y.occupied == -1) ||
+                (x.occupied != -1 && x.owner != y.owner)) {
+                return false;
+            }
+        }
+        return true;
+    }
 };

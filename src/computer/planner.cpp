@@ -89,30 +89,19 @@ void TurnSearch::expand(int index) {
                             static_cast<std::int16_t>(to)});
         }
     }
-    for (int x = 0; x < BOARD_COLUMNS; ++x) {
-        for (int y = 0; y < BOARD_ROWS; ++y) {
-            const int square = squareIndex(x, y);
-            const Piece& piece = nodes_[index].position.at[square];
-            if (piece.owner != side) {
-                continue;
-            }
-            for (const int offset : kNeighbourOffsets) {
-                const int to = square + offset;
-                if (nodes_[index].position.at[to].owner != kEmpty) {
-                    continue;
-                }
-                const Action step{ActionKind::Step, static_cast<std::int16_t>(square),
-                                  static_cast<std::int16_t>(to)};
-                if (piece.movesLeft <= 1) {
-                    candidates_.push_back(Candidate{index, step, 0});
-                } else {
-                    Position child = nodes_[index].position;
-                    applyStep(child, square, to);
-                    addChild(index, child, step);
-                }
-            }
+    // The nodes never move: their room is reserved up to the limit (start).
+    const Position& position = nodes_[index].position;
+    forEachStep(position, side, [&](int square, int to) {
+        const Action step{ActionKind::Step, static_cast<std::int16_t>(square),
+                          static_cast<std::int16_t>(to)};
+        if (position.at[square].movesLeft <= 1) {
+            candidates_.push_back(Candidate{index, step, 0});
+        } else {
+            Position child = position;
+            applyStep(child, square, to);
+            addChild(index, child, step);
         }
-    }
+    });
 }
 
 bool TurnSearch::run(int& work) {

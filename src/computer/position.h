@@ -88,6 +88,11 @@ void forEachCaptureOf(const Position& position, int square, Visit&& visit);
 template <class Visit>
 void forEachCapture(const Position& position, int side, Visit&& visit);
 
+// Calls visit(from, to) for every step that `side` can make: a piece of the side to an empty
+// square around it, the pieces column by column.
+template <class Visit>
+void forEachStep(const Position& position, int side, Visit&& visit);
+
 // A capture by the piece on `from` with the given rule. Returns the pieces taken.
 int applyCapture(Position& position, int from, int rule);
 // A step of the piece on `from` to the empty neighbour `to`. True when it ended the turn
@@ -128,6 +133,23 @@ void forEachCapture(const Position& position, int side, Visit&& visit) {
     for (int square = 0; square < kSquares; ++square) {
         if (position.at[square].owner == side) {
             forEachCaptureOf(position, square, [&](int rule) { visit(square, rule); });
+        }
+    }
+}
+
+template <class Visit>
+void forEachStep(const Position& position, int side, Visit&& visit) {
+    for (int x = 0; x < BOARD_COLUMNS; ++x) {
+        for (int y = 0; y < BOARD_ROWS; ++y) {
+            const int square = squareIndex(x, y);
+            if (position.at[square].owner != side) {
+                continue;
+            }
+            for (const int offset : kNeighbourOffsets) {
+                if (position.at[square + offset].owner == kEmpty) {
+                    visit(square, square + offset);
+                }
+            }
         }
     }
 }

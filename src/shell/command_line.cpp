@@ -50,3 +50,23 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     }
     return true;
 }
+
+std::string describeRun(int argc, const char* const* argv, const CommandLine& line) {
+    std::string run = "the game in its window:";
+    const std::string program = argc > 0 ? argv[0] : "gorvendal";
+    // Appended piece by piece: GCC 12 at -O3 takes " " + a new string for an overlapping copy
+    // and warns (-Wrestrict).
+    run += ' ';
+    run += program.substr(program.find_last_of("/\\") + 1);
+    for (int i = 1; i < argc; ++i) {
+        run += ' ';
+        run += argv[i];
+    }
+    if (line.computerSide >= 0) {
+        // Its clicks are in the recording as ordinary records: it replays without it.
+        run += std::string(", the computer playing ") +
+               (line.computerSide == PLAYER_BLACK ? "black" : "white") + " at level " +
+               std::to_string(line.computerLevel) + ", " + line.computerPace + " pace";
+    }
+    return run;
+}

@@ -16,3 +16,7 @@ extern const char* const kUsage;
 
 // False with one line in `error` for an unknown option or value.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+// What the run is, for the header of its recording: the program's name without its folder
+// (which may name the player), its arguments, and with --computer the side and level it plays.
+std::string describeRun(int argc, const char* const* argv, const CommandLine& line);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "board/board.h"
 #include "computer/session.h"
 #include "platform/platform.h"
 #include "record/recorder.h"
@@ -29,23 +28,7 @@ int main(int argc, char** argv) {
         computer::playSide(line.computerSide, line.computerLevel, pace);
     }
     RecordingSetup recording;
-    recording.run = "the game in its window:";
-    // The program's own name without its folder (which may name the player), then its arguments.
-    const std::string program = argc > 0 ? argv[0] : "gorvendal";
-    // Appended piece by piece: GCC 12 at -O3 takes " " + a new string for an overlapping copy
-    // and warns (-Wrestrict).
-    recording.run += ' ';
-    recording.run += program.substr(program.find_last_of("/\\") + 1);
-    for (int i = 1; i < argc; ++i) {
-        recording.run += ' ';
-        recording.run += argv[i];
-    }
-    if (line.computerSide >= 0) {
-        // Its clicks are in the recording as ordinary records: it replays without it.
-        recording.run += std::string(", the computer playing ") +
-                         (line.computerSide == PLAYER_BLACK ? "black" : "white") + " at level " +
-                         std::to_string(line.computerLevel) + ", " + line.computerPace + " pace";
-    }
+    recording.run = describeRun(argc, argv, line);
     startRecording(recording);
     const int code = gameMain();
     stopRecording(code);

@@ -6,8 +6,9 @@
 # be left (the player's data folder, made in a scratch home, excepted).
 #
 # Usage: tests/package/run.sh
-# Status: 0 when every check passed, 1 when one failed, 77 when the package cannot be built or
-# installed on this machine (the reason is printed).
+# Status: 0 when every check passed, 1 when one failed (the packaging tools that apt-get could
+# not install included), 77 when packages cannot be installed on this machine: neither root nor
+# sudo without a password, or no apt-get (the reason is printed).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/packages.sh"
@@ -29,9 +30,11 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null || skip "installing a package needs root or sudo without a password"
     sudo="sudo -n"
 fi
+command -v apt-get >/dev/null || skip "no apt-get to install the package with"
 gorvendal_install_packages "${GORVENDAL_PACKAGING_PACKAGES[@]}" ||
-    skip "the packaging tools (${GORVENDAL_PACKAGING_PACKAGES[*]}) cannot be installed"
-command -v dpkg-buildpackage >/dev/null || skip "dpkg-buildpackage is not installed"
+    fail "apt-get could not install the packaging tools (${GORVENDAL_PACKAGING_PACKAGES[*]})"
+command -v dpkg-buildpackage >/dev/null ||
+    fail "dpkg-buildpackage is not there after installing the packaging tools"
 if dpkg-query -W -f='${Status}' gorvendal 2>/dev/null | grep -q "install ok installed"; then
     fail "a gorvendal package is already installed on this machine: remove it first" \
         "(apt-get purge gorvendal)"

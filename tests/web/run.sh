@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The game's web page tested in headless Chromium (web_test.cjs beside this script): builds the
-# page with scripts/build-web.sh, installs Chromium and puppeteer-core (from npm, into the cache
-# outside the tree; no browser is downloaded: it drives Debian's Chromium) when they are
-# missing, and runs the test against the runner of the Linux build in build/.
+# page with scripts/build-web.sh, installs what it needs when it is missing (emscripten,
+# Chromium, node and npm from Debian's packages; puppeteer-core from npm, into the cache outside
+# the tree; no browser is downloaded: it drives Debian's Chromium), and runs the test against the
+# runner of the Linux build in build/.
 #
 # Usage: tests/web/run.sh
-# Prints "web: pass: ..." and "web: FAIL: ..." lines, or one "web: skipped: ..." line when the
-# tools cannot be installed here. Exits 0 when nothing failed (or the test was skipped).
+# Prints "web: pass: ..." and "web: FAIL: ..." lines. Exits 0 when every check passed, 1 when one
+# failed (installing a tool that apt-get or npm could not install included), and 77 after one
+# "web: skipped: WHY" line when this machine has no way to install the tools (no apt-get, or
+# neither root nor sudo): the test did not run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/gorvendal/web
@@ -15,7 +18,11 @@ puppeteer_version=24
 
 skip() {
     echo "web: skipped: $*"
-    exit 0
+    exit 77
+}
+fail() {
+    echo "web: FAIL: $*"
+    exit 1
 }
 
 sudo=""
@@ -25,20 +32,28 @@ fi
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
+install_package() {
+    command -v apt-get >/dev/null || skip "$1 is missing, and there is no apt-get to install it"
+    [ -z "$sudo" ] || command -v sudo >/dev/null || skip "$1 is missing, and neither root nor sudo"
+    echo "web: installing $1"
+    { $sudo apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+            "$1" >/dev/null; } || fail "apt-get could not install $1"
+}
 for package in emscripten chromium; do
-    if ! installed "$package"; then
-        echo "web: installing $package"
-        { $sudo apt-get update -qq &&
-            DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-                "$package" >/dev/null; } || skip "$package cannot be installed"
-    fi
+    installed "$package" || install_package "$package"
 done
-command -v node >/dev/null && command -v npm >/dev/null || skip "node and npm are not installed"
+# Node and npm: Debian's (nodejs, npm), unless the machine has them by another way (another
+# nodejs package may bring its own npm, and conflict with Debian's).
+command -v node >/dev/null || install_package nodejs
+command -v npm >/dev/null || install_package npm
+command -v node >/dev/null && command -v npm >/dev/null ||
+    fail "node and npm are not there after installing nodejs and npm"
 if [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ]; then
     echo "web: installing puppeteer-core $puppeteer_version from npm into $node_dir"
     mkdir -p "$node_dir"
     (cd "$node_dir" && npm install --no-audit --no-fund --loglevel=error \
-        "puppeteer-core@$puppeteer_version" >/dev/null) || skip "puppeteer-core cannot be installed"
+        "puppeteer-core@$puppeteer_version" >/dev/null) || fail "npm could not install puppeteer-core"
 fi
 
 if [ ! -x "$root/build/game/gorvendal-replay" ]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows runner against the Linux runner: gorvendal-replay.exe under wine plays each of the
 # project's scripts (tests/scenarios/, tests/replay_scripts/), and the save and load again over
-# an older file of the same name; its output, its dumps and its pictures must be the Linux runner's, byte for byte, and its
-# saved games the same up to their line ends, which are CR LF on Windows (text mode).
+# an older file of the same name. Its dumps and pictures must be the Linux runner's byte for
+# byte. Its standard output and error, and its saved games, are text, which Windows writes with
+# CR LF line ends: each must be the Linux file byte for byte with every LF made CR LF.
 # Usage: replay_test.sh WINDOWS_GAME_DIR LINUX_GAME_DIR SOURCE_DIR
 set -u
 windows_dir=$(cd "$1" && pwd)
@@ -55,15 +56,19 @@ run() {
     rm -rf "$dir/bitmaps" "$dir/waves" "$dir/fonts" "$dir/script.txt"
 }
 
+# The Linux text file as Windows writes it: every LF made CR LF, nothing else changed.
+as_windows_text() {
+    sed 's/$/\r/' "$1"
+}
+
 compare() {
     local w=$work/$name/windows l=$work/$name/linux
     cmp -s "$w/status" "$l/status" ||
         fail "exit status $(cat "$w/status") on Windows, $(cat "$l/status") on Linux"
-    # Standard output and error are text: CR LF on Windows.
     local stream
     for stream in out err; do
-        cmp -s <(tr -d '\r' <"$w/$stream.txt") "$l/$stream.txt" ||
-            fail "standard $stream differs: $(diff <(tr -d '\r' <"$w/$stream.txt") "$l/$stream.txt" | head -5)"
+        cmp -s "$w/$stream.txt" <(as_windows_text "$l/$stream.txt") ||
+            fail "standard $stream differs: $(diff "$w/$stream.txt" <(as_windows_text "$l/$stream.txt") | cat -A | head -5)"
     done
     local files
     files=$(cd "$l" && find . -type f ! -name 'out.txt' ! -name 'err.txt' ! -name status | sort)
@@ -73,13 +78,10 @@ compare() {
     for file in $files; do
         case $file in
             ./sauv/*)
-                # A saved game: every line ends in CR LF on Windows, in LF on Linux.
-                cmp -s <(tr -d '\r' <"$w/$file") "$l/$file" ||
-                    fail "$file differs beyond its line ends"
-                [ "$(grep -c $'\r$' "$w/$file")" -eq "$(grep -c '' "$w/$file")" ] &&
-                    [ "$(tail -c 2 "$w/$file" | od -An -c | tr -d ' ')" = '\r\n' ] ||
-                    fail "$file: not every line of the Windows file ends in CR LF"
+                # A saved game: text, every line ending in CR LF on Windows, in LF on Linux.
                 grep -q $'\r' "$l/$file" && fail "$file: CR in the Linux file"
+                cmp -s "$w/$file" <(as_windows_text "$l/$file") ||
+                    fail "$file is not the Linux file with CR LF line ends"
                 ;;
             *)
                 cmp -s "$w/$file" "$l/$file" || fail "$file differs"
@@ -104,8 +106,8 @@ printf 'an older save\n' >"$work/older.SAV"
 run linux "$source_dir/tests/scenarios/save_load.txt" "$work/older.SAV"
 run windows "$source_dir/tests/scenarios/save_load.txt" "$work/older.SAV"
 compare
-cmp -s <(tr -d '\r' <"$work/save_over_older/windows/sauv/ABCDE.SAV") \
-    "$work/save_load/linux/sauv/ABCDE.SAV" ||
+cmp -s "$work/save_over_older/windows/sauv/ABCDE.SAV" \
+    <(as_windows_text "$work/save_load/linux/sauv/ABCDE.SAV") ||
     fail "the older save was not replaced by the new one"
 
 exit $failed
