@@ -78,9 +78,13 @@ for lib in /usr/lib/*/libc_malloc_debug.so.0 /lib/*/libc_malloc_debug.so.0; do
 done
 [ -n "$malloc_debug" ] || echo "window-soak: glibc's libc_malloc_debug.so.0 is missing: no heap checks" >&2
 
+# The busy processes and the workers; each worker's X server is named in its own file.
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for file in "$out"/xvfb-*.pid; do
+        [ -f "$file" ] && kill "$(cat "$file")" 2>/dev/null
+    done
     wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -113,6 +117,7 @@ start_x() {
             sleep 0.1
         done
         if [ -s "$displayFile" ]; then
+            echo "$pid" >"${log%.log}.pid"
             echo "$pid :$(head -n 1 "$displayFile")"
             rm -f "$displayFile"
             return 0
@@ -182,6 +187,13 @@ soak_renderer() {
         mapfile -t scripts < <(make_round "$roundDir" "$((round * 7919 + ${#renderer}))")
         for script in "${scripts[@]}"; do
             [ "$SECONDS" -lt "$deadline" ] || break
+            if ! kill -0 "$pid" 2>/dev/null; then
+                # The X server went away: a run without one would only say so.
+                echo "window-soak: $renderer: the X server $display ended; starting another"
+                xs=$(start_x "$out/xvfb-$renderer.log") || { echo "window-soak: no X server" >&2; return 1; }
+                pid=${xs%% *}
+                display=${xs#* }
+            fi
             runs=$((runs + 1))
             # The dummy driver and the disk driver take turns: both run SDL's audio thread.
             if [ $((runs % 2)) -eq 0 ]; then audio=disk; else audio=dummy; fi
@@ -243,6 +255,7 @@ workers=()
 for renderer in "${renderers[@]}"; do
     soak_renderer "$renderer" "$deadline" &
     workers+=($!)
+    pids+=($!)
 done
 wait "${workers[@]}"
 
