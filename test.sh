@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything, and runs every test, in stages: the normal build
 # (build/) and its tests; the web page in headless Chromium (build-web/, tests/web/run.sh); the
 # sanitizer build (build-asan/: AddressSanitizer with leak detection and
-# UndefinedBehaviorSanitizer, the soak of 100,000 frames among its tests); the Windows build
+# UndefinedBehaviorSanitizer, the soak of 100,000 frames and the real window's tests among its
+# tests); the real window's tests built with ThreadSanitizer (build-tsan/); the Windows build
 # (build-win/) with its tests under wine; a short run of every fuzzer (fuzz/run.sh); the Debian
 # package built, installed, played and removed (tests/package/run.sh).
 #
@@ -121,8 +122,12 @@ web_stage() {
     fi
 }
 
-# The same tests under the sanitizers, but the real-window tests and the checks of the
-# generated files and of the installation, which test no code of the game's own.
+# The same tests under the sanitizers (build-asan/: AddressSanitizer with leak detection and
+# UndefinedBehaviorSanitizer), but the checks of the generated files and of the installation,
+# which test no code of the game's own. The real window's tests (and the recording watched in a
+# window among them) run in a second pass without leak detection: the system's D-Bus library,
+# which SDL opens, keeps memory until the process ends; the headless tests check the game's own
+# leaks.
 sanitizer_stage() {
     if cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DGORVENDAL_SANITIZE=address,undefined -DGORVENDAL_BENCH=OFF -DGORVENDAL_WERROR=ON \
@@ -133,9 +138,42 @@ sanitizer_stage() {
             -E '^(e2e_|install_test|assets_test|Generated(Pictures|Sounds)\.)' |
             tee "$log_dir/asan.log"
         count_ctest "$log_dir/asan.log"
+        GORVENDAL_E2E_SANITIZED=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+            UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -R '^e2e_' |
+            tee "$log_dir/asan-window.log"
+        count_ctest "$log_dir/asan-window.log"
     else
         tail -n 40 "$log_dir/asan-build.log" >&2
         echo "test.sh: the sanitizer build failed" >&2
+        stage_failed=$((stage_failed + 1))
+    fi
+}
+
+# The real window's tests built with ThreadSanitizer (build-tsan/), with SDL's disk audio driver
+# and again with its dummy one, so that the audio thread is checked against the game's while
+# sounds play (and the rendering threads of the system's OpenGL, when it has any, against the
+# presenting one); with the audio test of the running device. A race ends the game at once.
+threads_stage() {
+    if cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DGORVENDAL_SANITIZE=thread -DGORVENDAL_BENCH=OFF -DGORVENDAL_WERROR=ON \
+            >/dev/null &&
+        cmake --build "$root/build-tsan" -j "$jobs" >"$log_dir/tsan-build.log" 2>&1; then
+        local driver
+        for driver in disk dummy; do
+            # The sound checks read the disk driver's file: with the dummy driver only the
+            # pictures are compared.
+            local tests='^(e2e_|SdlAudio)'
+            [ "$driver" = dummy ] && tests='^e2e_(play|window|record|computer)_test$'
+            GORVENDAL_E2E_AUDIO=$driver GORVENDAL_E2E_SANITIZED=1 \
+                TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 \
+                ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -R "$tests" |
+                tee "$log_dir/tsan-$driver.log"
+            count_ctest "$log_dir/tsan-$driver.log"
+        done
+    else
+        tail -n 40 "$log_dir/tsan-build.log" >&2
+        echo "test.sh: the ThreadSanitizer build failed" >&2
         stage_failed=$((stage_failed + 1))
     fi
 }
@@ -197,6 +235,7 @@ package_stage() {
 stage normal normal_stage
 stage web web_stage
 stage sanitizers sanitizer_stage
+stage threads threads_stage
 stage windows windows_stage
 stage fuzzing fuzzing_stage
 stage package package_stage
