@@ -67,6 +67,11 @@ if [ ! -x "$game/gorvendal-replay" ] || [ ! -x "$game/gorvendal-arena" ]; then
     "$root/scripts/setup.sh" >/dev/null || { echo "window-soak: the build failed" >&2; exit 2; }
 fi
 
+# The runner watched, copied aside: a build that relinks it meanwhile does not disturb the soak.
+mkdir -p "$out/bin"
+cp "$game/gorvendal-replay" "$out/bin/gorvendal-replay"
+runner="$out/bin/gorvendal-replay"
+
 # glibc's heap checks (MALLOC_CHECK_) live in a library of their own since glibc 2.34: without
 # it preloaded they would be silently off.
 malloc_debug=""
@@ -151,7 +156,7 @@ keep_crash() {
     local core
     core=$(ls "$kept"/core* 2>/dev/null | head -n 1)
     if [ -n "$core" ] && command -v gdb >/dev/null; then
-        gdb -batch -ex 'thread apply all bt' "$game/gorvendal-replay" "$core" \
+        gdb -batch -ex 'thread apply all bt' "$runner" "$core" \
             >"$kept/backtrace.txt" 2>&1
     fi
     echo "$kept"
@@ -225,7 +230,7 @@ soak_renderer() {
                     SDL_DISKAUDIOFILE=/dev/null LD_PRELOAD=$malloc_debug MALLOC_CHECK_=3 \
                     GLIBC_TUNABLES=glibc.malloc.tcache_count=0 \
                     MALLOC_PERTURB_=$((RANDOM % 255 + 1)) \
-                    exec timeout -s ABRT "$limit" "$game/gorvendal-replay" --watch script.txt \
+                    exec timeout -s ABRT "$limit" "$runner" --watch script.txt \
                     >stdout 2>stderr
             )
             status=$?
