@@ -153,7 +153,10 @@ sanitizer_stage() {
 # The real window's tests built with ThreadSanitizer (build-tsan/), with SDL's disk audio driver
 # and again with its dummy one, so that the audio thread is checked against the game's while
 # sounds play (and the rendering threads of the system's OpenGL, when it has any, against the
-# presenting one); with the audio test of the running device. A race ends the game at once.
+# presenting one); with the audio test of the running device. A race ends the game at once. The
+# computer's window test is left to the other stages: it adds no thread (the computer plays on
+# the game's thread, between frames), and it replays its whole recording again and again to
+# know where the game stands, which the instrumented runner makes ten times slower.
 threads_stage() {
     if cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DGORVENDAL_SANITIZE=thread -DGORVENDAL_BENCH=OFF -DGORVENDAL_WERROR=ON \
@@ -163,8 +166,8 @@ threads_stage() {
         for driver in disk dummy; do
             # The sound checks read the disk driver's file: with the dummy driver only the
             # pictures are compared.
-            local tests='^(e2e_|SdlAudio)'
-            [ "$driver" = dummy ] && tests='^e2e_(play|window|record|computer)_test$'
+            local tests='^(e2e_(play|window|record|sound_forms)_test$|SdlAudio)'
+            [ "$driver" = dummy ] && tests='^e2e_(play|window|record)_test$'
             GORVENDAL_E2E_AUDIO=$driver GORVENDAL_E2E_SANITIZED=1 \
                 TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 \
                 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -R "$tests" |
