@@ -15,7 +15,7 @@
 
 #include "board_compare.h"
 #include "kit/script.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "replay/runner.h"
 #include "shell/app.h"
 #include "test_support.h"

@@ -13,7 +13,7 @@
 #include "display/draw.h"
 #include "display/sprites.h"
 #include "picture_fixture.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 
 namespace {

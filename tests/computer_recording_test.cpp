@@ -13,7 +13,7 @@
 #include "kit/fresh_run.h"
 #include "kit/script.h"
 #include "kit/sounds.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "record/recorder.h"
 #include "replay/runner.h"
 #include "shell/app.h"

@@ -20,7 +20,8 @@
 #include "kit/commands.h"
 #include "kit/fresh_run.h"
 #include "kit/script.h"
-#include "platform/headless.h"
+#include "kit/work_folder.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 
 namespace {
@@ -224,6 +225,9 @@ std::string movesOnlyIn(const std::set<RulesMove>& these, const std::set<RulesMo
 // games: the scenario of a whole game (every level of piece, reinforcements) and games the arena
 // records.
 TEST_F(ComputerRules, ItsMovesAreExactlyTheMovesTheRulesAccept) {
+    // The recordings run the whole game, in a working folder of their own.
+    const kit::WorkFolder folder(GORVENDAL_GAME_DIR, "gorvendal-computer-rules-");
+    ASSERT_TRUE(folder.ready());
     std::vector<Snapshot> positions;
     std::mt19937 random(20261213);
     for (int round = 0; round < 100; ++round) {
@@ -247,12 +251,12 @@ TEST_F(ComputerRules, ItsMovesAreExactlyTheMovesTheRulesAccept) {
         ASSERT_TRUE(arena::parsePlayerChoice(game.white, options.white));
         ASSERT_TRUE(arena::parsePlayerChoice(game.black, options.black));
         options.turnLimit = game.turnLimit;
-        options.recordDir = (workDir / "games").string();
+        options.recordDir = (folder.path() / "games").string();
         arena::Summary summary;
         arena::playGame(options, 0, summary);
         const std::string name = std::string(game.white) + " against " + game.black;
         const std::vector<Snapshot> played =
-            positionsOfRecording(readText(workDir / "games" / "game-0001.txt"), name);
+            positionsOfRecording(readText(folder.path() / "games" / "game-0001.txt"), name);
         EXPECT_GT(played.size(), 10u) << name;
         positions.insert(positions.end(), played.begin(), played.end());
     }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "board/board.h"
-#include "platform/headless.h"
-#include "shell/timers.h"
+#include "common/timers.h"
+#include "platform/headless/headless.h"
 #include "sound/sound_effects.h"
 #include "test_support.h"
 

@@ -10,7 +10,7 @@
 #include "board/board.h"
 #include "display/sprites.h"
 #include "picture_fixture.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "board/board.h"
+#include "common/timers.h"
 #include "picture_fixture.h"
-#include "shell/timers.h"
 #include "sound/sound_effects.h"
 
 namespace hl = plat::headless;

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "board/board.h"
+#include "common/timers.h"
 #include "kit/fresh_run.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screens/saved_game.h"
 #include "shell/app.h"
-#include "shell/timers.h"
 #include "test_support.h"
 #include "wave_builder.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "board/board.h"
-#include "platform/headless.h"
+#include "common/timers.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
-#include "shell/timers.h"
 #include "test_support.h"
 
 namespace hl = plat::headless;

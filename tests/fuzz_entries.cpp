@@ -13,7 +13,7 @@
 #include "board/board.h"
 #include "display/sprites.h"
 #include "kit/script.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "record/base64.h"
 #include "screens/options.h"

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# No include circle among the files of src/, tools/ and bench/. A header and its source file are
+# The game's folders in layers, and no include circle among the files of src/, tools/ and bench/.
+#
+# Layers: a file of a folder of src/ includes files of its own folder and of the folders that the
+# table below allows it, all of them below it; nothing else. A new include the wrong way fails
+# with the file, the include and the folders the table allows.
+#
+# Circles: A header and its source file are
 # one unit (src/shell/app.h and src/shell/app.cpp are "src/shell/app"), so that a source file that
 # includes a header of a unit which includes this unit's header back counts as a circle, as it is
 # one for whoever reads or changes them. The units and their includes go to tsort, which fails on
 # a loop and names its members.
+#
 # Usage: include_graph_test.sh [GAME_DIR] SOURCE_DIR (the GAME_DIR of the other tests is not used)
 set -u
 source_dir=$(cd "${2:-${1:-.}}" && pwd)
@@ -26,6 +33,43 @@ resolve() {
     done
 }
 
+# Each folder of src/ and the folders below it that its files may include, lowest first.
+declare -A allowed=(
+    [platform/os]=""
+    [platform]="platform/os"
+    [platform/headless]="platform"
+    [platform/sdl]="platform platform/os"
+    [platform/web]="platform platform/sdl platform/os"
+    [common]="platform"
+    [board]="common platform"
+    [sound]="common platform"
+    [display]="board common platform"
+    [input]="board common platform"
+    [demo]="display board common platform"
+    [screens]="demo display board common platform"
+    [record]="board common platform"
+    [computer]="input board common platform"
+    [shell]="computer record screens demo input display sound board common platform"
+)
+wrong_way=0
+
+# Checks one include of a file of src/ against the table.
+check_layer() {
+    local file=$1 target=$2 from to
+    [[ $file == src/* && $target == src/* ]] || return 0
+    from=$(dirname "${file#src/}")
+    to=$(dirname "${target#src/}")
+    [ "$from" = "$to" ] && return 0
+    if [ -z "${allowed[$from]+set}" ]; then
+        echo "FAIL: $file: the folder src/$from has no row in the table of layers"
+        wrong_way=1
+    elif [[ " ${allowed[$from]} " != *" $to "* ]]; then
+        echo "FAIL: $file includes $target: src/$from may include only" \
+            "${allowed[$from]:-nothing} (besides itself)"
+        wrong_way=1
+    fi
+}
+
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
 files=0
@@ -35,12 +79,18 @@ while IFS= read -r file; do
     echo "$from $from" >>"$edges"  # every unit is a node, included or not
     while IFS= read -r name; do
         target=$(resolve "$file" "$name")
-        [ -n "$target" ] && echo "$from $(unit "$target")" >>"$edges"
+        if [ -n "$target" ]; then
+            echo "$from $(unit "$target")" >>"$edges"
+            check_layer "$file" "$target"
+        fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find src tools bench -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.def' \) | sort)
 
 if [ "$files" -eq 0 ]; then
     echo "FAIL: no source files under $source_dir"
+    exit 1
+fi
+if [ "$wrong_way" -ne 0 ]; then
     exit 1
 fi
 # tsort orders the graph; a loop makes it name the loop's units on standard error and fail.
@@ -52,4 +102,4 @@ if ! tsort "$edges" >/dev/null 2>"$edges.loops"; then
     exit 1
 fi
 rm -f "$edges.loops"
-echo "ok: $files files of src/, tools/ and bench/, no include circle"
+echo "ok: $files files of src/, tools/ and bench/, the folders of src/ in layers, no include circle"

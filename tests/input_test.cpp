@@ -9,7 +9,7 @@
 
 #include "board/board.h"
 #include "picture_fixture.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 
 namespace {

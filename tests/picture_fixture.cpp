@@ -5,7 +5,7 @@
 
 #include "bmp24/bmp24.h"
 #include "board/board.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 class PlatformTest : public ::testing::Test {

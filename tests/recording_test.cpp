@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kit/script.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "record/base64.h"
 #include "record/recorder.h"
 #include "record/recording_files.h"

@@ -1,7 +1,10 @@
-// A started headless game for the rules' tests: the game's own start-up with small test sounds
-// (so that the sounds asked for can be checked), the board cleared and the menu closed. The
-// tests then either call the rules' sections directly or run whole frames.
+// The rules on their own, for their tests and the computer's: the game's globals as the process
+// starts, no platform object, the board cleared and the menu closed. The tests call the rules'
+// sections directly, as a frame would; whatever the rules draw or play meanwhile goes nowhere
+// (in the rules' own tests, to the log of tests/rules/rules_calls.h).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <compare>
 #include <cstdlib>
@@ -14,8 +17,8 @@
 #include "board/end_of_game.h"
 #include "board/placement.h"
 #include "board/play.h"
-#include "test_support.h"
-#include "wave_builder.h"
+#include "common/platform_objects.h"
+#include "common/timers.h"
 
 // A move the rules made: the piece on (fromX, fromY) went to (toX, toY), by a step or a capture.
 struct RulesMove {
@@ -31,15 +34,12 @@ inline std::ostream& operator<<(std::ostream& out, const RulesMove& move) {
                << ") to (" << move.toX << "," << move.toY << ")";
 }
 
-class RulesGame : public HeadlessGame {
+class RulesGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        HeadlessGame::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        wave_builder::writeGameWaves(workDir);
-        ASSERT_TRUE(start());
+        resetProcessState();
+        resetTimers();
+        resetPlatformObjects();
         clearBoard();
         gameState.menuVisible = 0;
     }
@@ -63,15 +63,6 @@ class RulesGame : public HeadlessGame {
     static void clickSquare(int x, int y) {
         holdOver(x, y);
         playFrame();
-    }
-
-    // The SoundIds asked for so far, in order.
-    std::vector<int> soundIds() const {
-        std::vector<int> ids;
-        for (const auto& [id, frame] : sounds()) {
-            ids.push_back(id);
-        }
-        return ids;
     }
 
     // Starts the play phase with white to move and the given counts.

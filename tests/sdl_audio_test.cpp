@@ -3,8 +3,6 @@
 // conversion of every kind of wave sample to the device's format, resampling, several sounds at
 // once with clamping, a sound asked for again while it plays, looping, dropping, and the silent
 // device of a system without sound.
-#include "platform/sdl_audio.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,8 +13,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless.h"
-#include "platform/sdl_wave_samples.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/wave_samples.h"
 #include "platform/wave_formats.h"
 #include "wave_builder.h"
 

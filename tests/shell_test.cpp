@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "board/board.h"
-#include "platform/headless.h"
+#include "common/timers.h"
+#include "platform/headless/headless.h"
 #include "platform/text_cache.h"
 #include "shell/app.h"
 #include "shell/frame.h"
-#include "shell/timers.h"
 #include "test_support.h"
 
 namespace hl = plat::headless;
@@ -18,13 +18,27 @@ using plat::Op;
 namespace {
 
 // The debugger lines as UTF-8, the way the headless back end keeps them.
-const std::string kNoDisplay = "Impossible de cr\xC3\xA9" "er l'objet DirectDraw.";
-const std::string kNoCooperation = "Impossible de d\xC3\xA9" "finir le niveau coop\xC3\xA9" "ratif.";
-const std::string kNoMode = "Impossible de d\xC3\xA9" "finir le mode vid\xC3\xA9" "o.";
-const std::string kNoPrimary = "Impossible de cr\xC3\xA9" "er la surface primaire.";
+const std::string kNoDisplay =
+    "Impossible de cr\xC3\xA9"
+    "er l'objet DirectDraw.";
+const std::string kNoCooperation =
+    "Impossible de d\xC3\xA9"
+    "finir le niveau coop\xC3\xA9"
+    "ratif.";
+const std::string kNoMode =
+    "Impossible de d\xC3\xA9"
+    "finir le mode vid\xC3\xA9"
+    "o.";
+const std::string kNoPrimary =
+    "Impossible de cr\xC3\xA9"
+    "er la surface primaire.";
 const std::string kNoBackBuffer = "Impossible de trouver le back buffer.";
-const std::string kNoSheet = "surf offscreen non cr\xC3\xA9\xC3\xA9" "e...";
-const std::string kNoBlit = "Impossible d'ex\xC3\xA9" "cuter Blt.";
+const std::string kNoSheet =
+    "surf offscreen non cr\xC3\xA9\xC3\xA9"
+    "e...";
+const std::string kNoBlit =
+    "Impossible d'ex\xC3\xA9"
+    "cuter Blt.";
 const std::string kNoFlip = "Impossible de faire le basculement (flip).";
 
 class StartUp : public HeadlessGame {};

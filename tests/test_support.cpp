@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "board/board.h"
+#include "common/timers.h"
 #include "kit/fresh_run.h"
 #include "kit/sounds.h"
 #include "shell/app.h"
-#include "shell/timers.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kit/work_folder.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 class HeadlessGame : public ::testing::Test {
   protected:

@@ -1,6 +1,6 @@
 // The countdown timers: loading, starting, stopping, expiry as a level, and the frame on which
 // a timer started in a frame is first seen as expired.
-#include "shell/timers.h"
+#include "common/timers.h"
 
 #include <gtest/gtest.h>
 

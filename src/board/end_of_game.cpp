@@ -1,10 +1,10 @@
 #include "board/end_of_game.h"
 
 #include "board/board.h"
-#include "display/draw.h"
-#include "display/sprites.h"
-#include "shell/timers.h"
-#include "sound/sound_effects.h"
+#include "common/draw_calls.h"
+#include "common/sound_calls.h"
+#include "common/sprite_id.h"
+#include "common/timers.h"
 
 namespace {
 

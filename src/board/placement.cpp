@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "board/board.h"
-#include "display/draw.h"
-#include "shell/platform_objects.h"
+#include "common/draw_calls.h"
+#include "common/platform_objects.h"
 
 namespace {
 

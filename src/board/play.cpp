@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "board/board.h"
-#include "display/draw.h"
-#include "shell/platform_objects.h"
-#include "sound/sound_effects.h"
+#include "common/draw_calls.h"
+#include "common/platform_objects.h"
+#include "common/sound_calls.h"
 
 // Tried in this order; every row has its own landing square, so at most one applies.
 const CapturePattern capturePatterns[CAPTURE_PATTERN_COUNT] = {

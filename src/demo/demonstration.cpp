@@ -11,10 +11,10 @@
 #include "demo/demonstration.h"
 
 #include "board/board.h"
+#include "common/platform_objects.h"
+#include "common/timers.h"
 #include "display/draw.h"
 #include "display/sprites.h"
-#include "shell/platform_objects.h"
-#include "shell/timers.h"
 
 namespace {
 

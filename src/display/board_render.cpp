@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "common/platform_objects.h"
 #include "display/draw.h"
 #include "display/sprites.h"
-#include "shell/platform_objects.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/platform_objects.h"
 #include "display/sprites.h"
-#include "shell/platform_objects.h"
 
 bool blitSprite(int x, int y, int width, int height, int frameWidth, int frameHeight, int frame,
                 int sheet) {

@@ -1,15 +1,13 @@
-// The drawing primitives: sprites, the fill, texts and numbers.
+// The drawing primitives: sprites, the fill, texts and numbers (the sprite and text calls that
+// the rules also make are declared below them, in common/draw_calls.h).
 #pragma once
 
 #include <cstdint>
 
+#include "common/draw_calls.h"
 #include "platform/platform.h"
 
-bool blitSprite(int x, int y, int width, int height, int frameWidth, int frameHeight, int frame,
-                int sheet);
 bool clearBackBuffer();
-void drawText(int x, int y, plat::Handle surface, const char* text, std::uint32_t textColour,
-              std::uint32_t backgroundColour);
 void drawNumber(int value, int x, int y, plat::Handle surface, const char* prefix,
                 const char* suffix, std::uint32_t textColour, std::uint32_t backgroundColour,
                 bool pad);

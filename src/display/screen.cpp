@@ -1,7 +1,7 @@
 #include "display/screen.h"
 
+#include "common/platform_objects.h"
 #include "display/sprites.h"
-#include "shell/platform_objects.h"
 
 bool setUpDisplayMode() {
     displayObject = plat::createDisplay();

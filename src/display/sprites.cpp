@@ -1,6 +1,6 @@
 #include "display/sprites.h"
 
-#include "shell/platform_objects.h"
+#include "common/platform_objects.h"
 
 const SpriteSheet spriteSheets[SPRITE_SLOTS] = {
     {nullptr, 0, 0},

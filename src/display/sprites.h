@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/sprite_id.h"
+#include "common/sprite_id.h"
 #include "platform/platform.h"
 
 inline constexpr std::uint32_t colourKey = 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "shell/platform_objects.h"
+#include "common/platform_objects.h"
 
 namespace {
 

@@ -119,6 +119,10 @@ class Backend {
 // window's close command then come to its user as a Close message.
 std::unique_ptr<Backend> makeSdlBackend(bool deliverInput);
 std::unique_ptr<Backend> makeHeadlessBackend();
+// Installs the headless back end as headless::install() does: what backend() falls back on when
+// nothing has chosen one. Defined with it (headless/backend.cpp), so that this folder needs
+// nothing of the back ends' own.
+void installDefaultBackend();
 
 // The back end in use; set by selectSdlBackend() or headless::install().
 Backend& backend();

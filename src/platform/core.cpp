@@ -14,7 +14,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/headless.h"
 #include "platform/objects.h"
 
 namespace plat {
@@ -53,7 +52,7 @@ Backend& backend() {
     std::unique_ptr<Backend>& slot = backendSlot();
     if (!slot) {
         // Nothing chose a back end: the headless one is the harmless default.
-        headless::install();
+        installDefaultBackend();
     }
     return *slot;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/objects.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace plat {
 

@@ -2,8 +2,8 @@
 // the input devices, the sound device and the files. The game includes this header and
 // nothing below it; it never sees SDL.
 //
-// Two back ends fulfil the contract: the SDL one (the real game, sdl_backend.cpp) and the
-// headless one (tests and gorvendal-replay, headless_backend.cpp). One of them is chosen at
+// Two back ends fulfil the contract: the SDL one (the real game, sdl/desktop_backend.cpp) and the
+// headless one (tests and gorvendal-replay, headless/backend.cpp). One of them is chosen at
 // start-up with selectSdlBackend() or headless::install() (headless.h), before any other call.
 //
 // Objects (the window, the display, surfaces, pictures, the input object and its devices,

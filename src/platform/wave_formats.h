@@ -10,7 +10,7 @@ namespace plat::detail {
 
 // How the samples of an accepted format are stored. To accept a new kind of wave file, give it a
 // kind here, recognise it in sampleKindOf and convert it in the SDL back end
-// (sdl_wave_samples.cpp).
+// (sdl/wave_samples.cpp).
 enum class SampleKind {
     None,       // not a format a sound buffer accepts
     Unsigned8,  // 8-bit unsigned PCM

@@ -2,8 +2,8 @@
 
 #include "board/board.h"
 #include "board/state_fields.h"
+#include "common/timers.h"
 #include "platform/platform.h"
-#include "shell/timers.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "common/platform_objects.h"
 #include "display/draw.h"
 #include "display/sprites.h"
 #include "screens/saved_game.h"
-#include "shell/platform_objects.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "screens/main_menu.h"
 
 #include "board/board.h"
+#include "common/platform_objects.h"
 #include "demo/demonstration.h"
 #include "display/draw.h"
 #include "display/sprites.h"
 #include "platform/platform.h"
-#include "shell/platform_objects.h"
 
 namespace {
 

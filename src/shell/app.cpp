@@ -1,12 +1,12 @@
 #include "shell/app.h"
 
 #include "board/board.h"
+#include "common/timers.h"
 #include "display/screen.h"
 #include "display/sprites.h"
 #include "input/input.h"
 #include "record/recorder.h"
 #include "shell/frame.h"
-#include "shell/timers.h"
 #include "sound/sound_effects.h"
 
 bool appActive = false;

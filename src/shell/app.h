@@ -2,8 +2,8 @@
 // procedure. The platform objects' slots, releaseAll and fatalError are in platform_objects.h.
 #pragma once
 
+#include "common/platform_objects.h"
 #include "platform/platform.h"
-#include "shell/platform_objects.h"
 
 // True while the program is the active application: frames run only then.
 extern bool appActive;

@@ -4,6 +4,7 @@
 #include "board/end_of_game.h"
 #include "board/placement.h"
 #include "board/play.h"
+#include "common/timers.h"
 #include "demo/demonstration.h"
 #include "display/board_render.h"
 #include "display/draw.h"
@@ -12,7 +13,6 @@
 #include "screens/file_screens.h"
 #include "screens/main_menu.h"
 #include "screens/options.h"
-#include "shell/timers.h"
 
 void firstFrameInitialisation() {
     gameState.firstFrameDone = 1;

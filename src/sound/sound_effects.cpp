@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/platform_objects.h"
+#include "common/platform_objects.h"
 #include "sound/wave_image.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // mode); F11 and Alt+Enter switch it between full screen and a window, without the game knowing.
 // SDL's events become the game's window messages (focus, minimising, closing, the pointer
 // entering) or records in the common mouse buffer (relative motion, buttons). The picture's way
-// to the screen is told in sdl_presenter.cpp, the sound's in sdl_audio.cpp.
+// to the screen is told in sdl/presenter.cpp, the sound's in sdl/audio.cpp.
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,11 +18,11 @@
 
 #include "platform/backend.h"
 #include "platform/objects.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "platform/platform.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_handles.h"
-#include "platform/sdl_presenter.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/handles.h"
+#include "platform/sdl/presenter.h"
 
 namespace plat {
 

@@ -1,5 +1,5 @@
 // What differs between the operating systems the game is built for, below the back ends: one
-// file per system (os_linux.cpp, os_windows.cpp), of which the build takes the one for its
+// file per system (os/linux.cpp, os/windows.cpp), of which the build takes the one for its
 // target. Nothing outside src/platform includes this header.
 #pragma once
 

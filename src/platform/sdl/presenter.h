@@ -1,4 +1,4 @@
-// Inside the SDL back end: showing the game's finished picture in the window (sdl_presenter.cpp
+// Inside the SDL back end: showing the game's finished picture in the window (sdl/presenter.cpp
 // tells the picture's whole path).
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sdl_handles.h"
+#include "platform/sdl/handles.h"
 
 namespace plat::sdl {
 

@@ -34,13 +34,13 @@ target_link_options(gorvendal PRIVATE
     -sEXPORTED_RUNTIME_METHODS=FS
     # What SDL's WebAudio code calls from its own JavaScript (the sound starts at the player's
     # first click or key), named in a file: a dollar sign would not survive the command line.
-    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/web_sdl_imports.txt
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl_imports.txt
     -lidbfs.js
-    "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/web_module.js"
+    "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/module.js"
     "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/bitmaps@/gorvendal/bitmaps"
     "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/waves@/gorvendal/waves"
     "SHELL:--preload-file ${GORVENDAL_WEB_FONT}@/gorvendal/fonts/DejaVuSans.ttf")
 set_property(TARGET gorvendal APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_CURRENT_LIST_DIR}/web_module.js ${CMAKE_CURRENT_LIST_DIR}/web_sdl_imports.txt
+             ${CMAKE_CURRENT_LIST_DIR}/module.js ${CMAKE_CURRENT_LIST_DIR}/sdl_imports.txt
              ${web_data_files} ${GORVENDAL_WEB_FONT})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/web_index.html ${GORVENDAL_WEB_SITE}/index.html COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${GORVENDAL_WEB_SITE}/index.html COPYONLY)

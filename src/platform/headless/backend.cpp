@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/objects.h"
 
 namespace plat::headless {
@@ -167,6 +167,10 @@ class HeadlessBackend final : public Backend {
 }  // namespace plat::headless
 
 namespace plat {
+
+void installDefaultBackend() {
+    headless::install();
+}
 
 std::unique_ptr<Backend> makeHeadlessBackend() {
     return std::make_unique<headless::HeadlessBackend>();

@@ -1,4 +1,4 @@
-#include "shell/timers.h"
+#include "common/timers.h"
 
 TimerBank timerBank;
 

@@ -1,4 +1,4 @@
-#include "shell/platform_objects.h"
+#include "common/platform_objects.h"
 
 plat::Handle mainWindow = plat::kNoHandle;
 plat::Handle inputObject = plat::kNoHandle;

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "board_compare.h"
+#include "common/sound_id.h"
+#include "rules_calls.h"
 #include "rules_fixture.h"
-#include "sound/sound_effects.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ class PlayTest : public RulesGame {
   protected:
     void SetUp() override {
         RulesGame::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
+        forgetSounds();
         startPlay();
     }
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_wave_samples.h"
+#include "platform/sdl/wave_samples.h"
 
 namespace plat::sdl {
 

@@ -1,10 +1,10 @@
-#include "platform/sdl_audio.h"
+#include "platform/sdl/audio.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "platform/sdl_wave_samples.h"
+#include "platform/sdl/wave_samples.h"
 #include "platform/wave_formats.h"
 
 namespace plat::sdl {

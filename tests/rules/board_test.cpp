@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "board_compare.h"
-#include "shell/timers.h"
+#include "common/timers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/objects.h"
 
 namespace plat::headless {

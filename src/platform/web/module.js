@@ -5,7 +5,7 @@
 // (options.inf), lives in /kept, a folder stored in the browser's IndexedDB (Emscripten's IDBFS);
 // /gorvendal/sauv and /gorvendal/options.inf lead there. /kept is read back from the browser
 // before the program starts, and stored again as soon as the program has written a saved game
-// (Module.gorvendalKeepFiles, called by web_backend.cpp), so a reload or a closed tab loses
+// (Module.gorvendalKeepFiles, called by web/backend.cpp), so a reload or a closed tab loses
 // nothing. Where the browser keeps nothing (storage refused), the game runs and saves for the
 // length of the visit only, and says so on the console.
 //

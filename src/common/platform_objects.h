@@ -5,9 +5,9 @@
 // message loop and the frame driver (app.h, frame.h) sit on top of them all.
 #pragma once
 
-#include "display/sprite_id.h"
+#include "common/sound_id.h"
+#include "common/sprite_id.h"
 #include "platform/platform.h"
-#include "sound/sound_id.h"
 
 // Each slot is kNoHandle while its object does not exist.
 extern plat::Handle mainWindow;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "rules_calls.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -13,9 +14,7 @@ class PlacementTest : public RulesGame {
   protected:
     void SetUp() override {
         RulesGame::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
+        forgetSounds();
         resetGame();
         gameState.placementPhase = 1;
     }
@@ -73,21 +72,6 @@ TEST_F(PlacementTest, BlacksTenthPieceOpensPlayForWhite) {
     EXPECT_EQ(gameState.currentPlayer, PLAYER_WHITE);
     EXPECT_EQ(gameState.onBoard[PLAYER_WHITE], 10);
     EXPECT_EQ(gameState.onBoard[PLAYER_BLACK], 10);
-}
-
-TEST_F(PlacementTest, InTheFrameOfTheLastPieceWhitesStatusLineIsDrawn) {
-    runFrames(1);  // the first frame's own work
-    resetGame();
-    gameState.placementPhase = 1;
-    gameState.reserve[PLAYER_WHITE] = 0;
-    gameState.reserve[PLAYER_BLACK] = 1;
-    gameState.currentPlayer = PLAYER_BLACK;
-    moveCursorTo(8 * SQUARE_SIZE + 20, 8 * SQUARE_SIZE + 20);
-    pressLeft();
-    runFrames(1);
-    EXPECT_EQ(cellAt(8, 8).owner, PLAYER_BLACK);
-    EXPECT_EQ(gameState.playPhase, 1);
-    EXPECT_EQ(text(), "Jouez, joueur1 (blanc), il vous reste 10 pion(s)");
 }
 
 TEST_F(PlacementTest, AReinforcementIsPlacedByTheSideThatHasJustPlayed) {

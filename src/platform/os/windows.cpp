@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace plat::os {
 

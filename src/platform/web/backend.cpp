@@ -1,6 +1,6 @@
 // The back end of the game in a web page: SDL compiled to WebAssembly, drawing on the page's
 // canvas, with the browser's pointer, keyboard and WebAudio. It is the web's SDL back end:
-// selectSdlBackend() chooses it in the web build, where sdl_backend.cpp is not built.
+// selectSdlBackend() chooses it in the web build, where sdl/desktop_backend.cpp is not built.
 //
 // What differs from the desktop:
 // - Frames. The game's loop blocks; the browser must get control back to show anything. Each
@@ -24,9 +24,11 @@
 //   that when the player's records pass again, the first ones bring the cursor back under the
 //   pointer.
 // - The end. "Quitter", Escape on the result picture and the end of the message loop end the
-//   program; the page is then told, and says so (web_index.html).
-// - Saved games are files in the browser's storage (web_module.js): once one is written, they are
+//   program; the page is then told, and says so (web/index.html).
+// - Saved games are files in the browser's storage (web/module.js): once one is written, they are
 //   stored at once.
+#include "platform/backend.h"
+
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -37,12 +39,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.h"
 #include "platform/objects.h"
 #include "platform/platform.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_handles.h"
-#include "platform/sdl_presenter.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/handles.h"
+#include "platform/sdl/presenter.h"
 
 // The JavaScript below is JavaScript, not C++: the formatter keeps away from it.
 // clang-format off
@@ -81,7 +82,7 @@ EM_JS(void, webWindowTitle, (const char* utf8), {
     if (Module['gorvendalWindowTitle']) Module['gorvendalWindowTitle'](UTF8ToString(utf8));
 });
 
-// The player's files were written: store them now (web_module.js).
+// The player's files were written: store them now (web/module.js).
 EM_JS(void, webKeepFiles, (), {
     if (Module['gorvendalKeepFiles']) Module['gorvendalKeepFiles']();
 });

@@ -19,8 +19,8 @@
 //    (the renderer was made with vsync). Where it returns sooner (no vsync on this system),
 //    pace() sleeps until the next tick of the display's refresh rate (60 Hz when unknown), so
 //    that durations counted in frames keep their length and the loop does not burn a processor.
-//    (In a web page the browser's animation frames set the pace instead: web_backend.cpp.)
-#include "platform/sdl_presenter.h"
+//    (In a web page the browser's animation frames set the pace instead: web/backend.cpp.)
+#include "platform/sdl/presenter.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/sdl_handles.h"
+#include "platform/sdl/handles.h"
 
 namespace plat::sdl {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace plat::os {
 
