@@ -114,9 +114,10 @@ class Backend {
     virtual void filesWritten() {}
 };
 
-// The two back ends themselves, for one made of both (headless::installOnScreen). An SDL back
-// end that does not deliver input gives the game no mouse record and no key; Escape and the
-// window's close command then come to its user as a Close message.
+// The desktop's SDL back end and the headless one, for one made of both
+// (headless::installOnScreen). An SDL back end that does not deliver input gives the game no mouse
+// record and no key; Escape and the window's close command then come to its user as a Close
+// message.
 std::unique_ptr<Backend> makeSdlBackend(bool deliverInput);
 std::unique_ptr<Backend> makeHeadlessBackend();
 // Installs the headless back end as headless::install() does: what backend() falls back on when
@@ -128,7 +129,7 @@ void installDefaultBackend();
 Backend& backend();
 void setBackend(std::unique_ptr<Backend> backend);
 
-// The mouse buffer shared by both back ends: at most `capacity` records wait between two
+// The mouse buffer shared by every back end: at most `capacity` records wait between two
 // reads (32 once the game has set it); records beyond that are dropped. False for a dropped one.
 bool pushMouseRecord(std::uint32_t offset, std::int32_t data);
 // Forgets every object, block, message and mouse record (a new run of the game in tests).

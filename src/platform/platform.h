@@ -2,9 +2,13 @@
 // the input devices, the sound device and the files. The game includes this header and
 // nothing below it; it never sees SDL.
 //
-// Two back ends fulfil the contract: the SDL one (the real game, sdl/desktop_backend.cpp) and the
-// headless one (tests and gorvendal-replay, headless/backend.cpp). One of them is chosen at
-// start-up with selectSdlBackend() or headless::install() (headless.h), before any other call.
+// Three back ends fulfil the contract, each in a folder of its own beside this one: the desktop's
+// SDL one (the real game, sdl/desktop_backend.cpp), the web page's (web/backend.cpp, which shares
+// sdl/base.h with the desktop's) and the headless one (tests and gorvendal-replay,
+// headless/backend.cpp); os/ holds what differs between Linux and Windows. The back end is chosen
+// at start-up with selectSdlBackend() (the desktop's, or the web's in the web build) or
+// headless::install() (headless/headless.h), before any other call. The shared software parts
+// (the surfaces and the blitter, pictures, text, sound buffers, memory files) are in this folder.
 //
 // Objects (the window, the display, surfaces, pictures, the input object and its devices,
 // the sound device and its buffers) are named by handles. kNoHandle is the empty handle;

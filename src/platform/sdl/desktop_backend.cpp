@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +19,7 @@
 #include "platform/objects.h"
 #include "platform/os/os.h"
 #include "platform/platform.h"
-#include "platform/sdl/audio.h"
-#include "platform/sdl/handles.h"
-#include "platform/sdl/presenter.h"
+#include "platform/sdl/base.h"
 
 namespace plat {
 
@@ -35,32 +32,21 @@ constexpr int kPictureHeight = 600;
 constexpr int kWindowMargin = 64;
 constexpr std::uint8_t kButtonPressed = 0x80;
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public sdl::SdlBase {
   public:
-    explicit SdlBackend(bool deliverInput) : deliverInput_(deliverInput) {}
-    SdlBackend(const SdlBackend&) = delete;
-    SdlBackend& operator=(const SdlBackend&) = delete;
-    ~SdlBackend() override { shutDown(); }
+    explicit SdlBackend(bool deliverInput) : SdlBase("la fen\xC3\xAAtre") {
+        deliverInput_ = deliverInput;
+    }
 
     bool openWindow(const char* title) override;
     void showWindow() override;
     void closeWindow() override;
     void setWindowTitle(const char* title) override;
-    void hideSystemPointer() override { SDL_ShowCursor(SDL_DISABLE); }
     bool pollSystemMessage(Message& message) override;
     void waitSystemMessage() override;
 
     void writeDebugLine(const std::string& utf8Line) override { os::writeDebugLine(utf8Line); }
-    [[noreturn]] void exitProcess(int code) override {
-        // Nothing of the game is released (it asked for an immediate end), but the sound
-        // device is stopped before the process's own clean-up runs.
-        shutDown();
-        std::fflush(nullptr);
-        std::exit(code);
-    }
 
-    bool openDisplay() override;
-    bool setMode(int width, int height, int bitsPerPixel) override;
     bool present(const std::uint16_t* pixels, int width, int height) override {
         if (!presenter_.present(pixels, width, height)) {
             return false;
@@ -68,58 +54,24 @@ class SdlBackend final : public Backend {
         presenter_.pace();
         return true;
     }
-    void closeDisplay() override { presenter_.close(); }
-    bool surfacesLost() const override { return presenter_.lost(); }
-
-    bool escapeDown() override;
-    bool peekEscape() override;
-
-    bool openSoundDevice() override;
-    void closeSoundDevice() override { audio_.close(); }
-    void setSound(std::uint32_t id, const SoundData& sound) override { audio_.setSound(id, sound); }
-    void playSound(std::uint32_t id, bool loop) override { audio_.play(id, loop); }
-    void dropSound(std::uint32_t id) override { audio_.drop(id); }
 
   private:
-    void shutDown();
     bool openVideo(std::string& why);
     void handleEvent(const SDL_Event& event);
-    void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
-    void queue(MessageKind kind, std::int32_t param = 0) { messages_.push_back({kind, param}); }
-    void queueClose();
-    void updateActivation();
+    void closeCommand() override;
+    void activationChanged() override { restX_ = restY_ = 0.0; }
     void toggleFullScreen();
     static SDL_Rect windowedSize(int display);
     void pushMotion(std::int32_t xMotion, std::int32_t yMotion);
 
-    sdl::Subsystem video_;
-    sdl::WindowPtr window_;
-    Uint32 windowId_ = 0;
-    sdl::Presenter presenter_;  // after the window: it goes first
-    sdl::Audio audio_;
-
-    std::deque<Message> messages_;  // translated, not yet handed to the game
-    SDL_Event pending_{};           // taken by waitSystemMessage, not yet handled
+    SDL_Event pending_{};  // taken by waitSystemMessage, not yet handled
     bool havePending_ = false;
-
-    bool deliverInput_ = true;  // false: the window only shows and sounds (watching a recording)
-    bool focused_ = false;
-    bool minimised_ = false;
-    bool active_ = false;  // as last told to the game
     bool closeQueued_ = false;
-    bool escapePressed_ = false;  // since the last keyboard snapshot
     // Parts of a pixel of motion kept over for the next event, so slow motion is not lost.
     double restX_ = 0.0;
     double restY_ = 0.0;
 };
-
-void SdlBackend::shutDown() {
-    audio_.close();
-    presenter_.close();
-    window_.reset();
-    video_.reset();
-}
 
 bool SdlBackend::openVideo(std::string& why) {
     // Where the only OpenGL is Mesa's software rasteriser, llvmpipe (no GPU driver, a virtual
@@ -171,21 +123,15 @@ bool SdlBackend::openWindow(const char* title) {
     const bool software = renderDriver != nullptr && SDL_strcasecmp(renderDriver, "software") == 0;
     const Uint32 openGl =
         os::windowForOpenGl() && !software ? static_cast<Uint32>(SDL_WINDOW_OPENGL) : 0;
+    SDL_Window* window = nullptr;
     for (const Uint32 extra : {openGl, Uint32{0}}) {
-        window_.reset(SDL_CreateWindow(utf8Title.c_str(), desktop.x, desktop.y,
-                                       std::max(desktop.w, 1), std::max(desktop.h, 1),
-                                       flags | extra));
-        if (window_) {
+        window = SDL_CreateWindow(utf8Title.c_str(), desktop.x, desktop.y, std::max(desktop.w, 1),
+                                  std::max(desktop.h, 1), flags | extra);
+        if (window != nullptr) {
             break;
         }
     }
-    if (!window_) {
-        writeDebugLine(std::string("Impossible d'ouvrir la fen\xC3\xAAtre : ") + SDL_GetError());
-        video_.reset();
-        return false;
-    }
-    windowId_ = SDL_GetWindowID(window_.get());
-    return true;
+    return takeWindow(window);
 }
 
 void SdlBackend::showWindow() {
@@ -202,7 +148,7 @@ void SdlBackend::showWindow() {
     }
     // A window just shown has the focus: the program starts active.
     focused_ = true;
-    minimised_ = false;
+    hidden_ = false;
     active_ = true;
     queue(MessageKind::ActivateApp, 1);
     queue(MessageKind::SetCursor);
@@ -225,19 +171,16 @@ void SdlBackend::setWindowTitle(const char* title) {
 }
 
 void SdlBackend::closeWindow() {
-    presenter_.close();
+    // The pointer is the system's again before the window goes.
     if (window_) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
-        window_.reset();
     }
-    windowId_ = 0;
+    SdlBase::closeWindow();
 }
 
 bool SdlBackend::pollSystemMessage(Message& message) {
     for (;;) {
-        if (!messages_.empty()) {
-            message = messages_.front();
-            messages_.pop_front();
+        if (takeQueued(message)) {
             return true;
         }
         SDL_Event event;
@@ -266,7 +209,7 @@ void SdlBackend::waitSystemMessage() {
 void SdlBackend::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            queueClose();
+            closeCommand();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID == windowId_) {
@@ -299,45 +242,11 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                escapePressed_ = deliverInput_;
-                if (!deliverInput_) {
-                    queueClose();
-                }
+            noteKeyDown(event.key);
+            if (!deliverInput_ && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                closeCommand();
             }
             handleKey(event.key);
-            break;
-        default:
-            break;
-    }
-}
-
-void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event) {
-    switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            queueClose();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focused_ = true;
-            updateActivation();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            focused_ = false;
-            updateActivation();
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            minimised_ = true;
-            updateActivation();
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN:
-            minimised_ = false;
-            updateActivation();
-            break;
-        case SDL_WINDOWEVENT_ENTER:
-            queue(MessageKind::SetCursor);
             break;
         default:
             break;
@@ -355,20 +264,11 @@ void SdlBackend::handleKey(const SDL_KeyboardEvent& event) {
     }
 }
 
-void SdlBackend::queueClose() {
+void SdlBackend::closeCommand() {
     // The window's close event and the quit event that follows it are one close command.
     if (!closeQueued_ && window_) {
         closeQueued_ = true;
         queue(MessageKind::Close);
-    }
-}
-
-void SdlBackend::updateActivation() {
-    const bool active = focused_ && !minimised_;
-    if (active != active_) {
-        active_ = active;
-        restX_ = restY_ = 0.0;
-        queue(MessageKind::ActivateApp, active ? 1 : 0);
     }
 }
 
@@ -438,56 +338,6 @@ void SdlBackend::pushMotion(std::int32_t xMotion, std::int32_t yMotion) {
     if (wholeY != 0.0) {
         pushMouseRecord(kMouseOffsetY, static_cast<std::int32_t>(wholeY));
     }
-}
-
-bool SdlBackend::escapeDown() {
-    const bool down = peekEscape();
-    escapePressed_ = false;
-    return down;
-}
-
-bool SdlBackend::peekEscape() {
-    // The keyboard belongs to the game only while it is in front.
-    if (!active_ || !video_.ok() || !deliverInput_) {
-        return false;
-    }
-    // A tap shorter than a frame still counts as down in the next snapshot: the key went
-    // down and up between two frames, and would otherwise never be seen.
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return escapePressed_ || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
-}
-
-bool SdlBackend::openDisplay() {
-    if (!window_) {
-        return false;
-    }
-    std::string why;
-    if (!presenter_.open(window_.get(), why)) {
-        writeDebugLine("Impossible de dessiner dans la fen\xC3\xAAtre : " + why);
-        return false;
-    }
-    return true;
-}
-
-bool SdlBackend::setMode(int width, int height, int bitsPerPixel) {
-    if (bitsPerPixel != 16) {
-        return false;
-    }
-    std::string why;
-    if (!presenter_.setMode(width, height, why)) {
-        writeDebugLine("Impossible de pr\xC3\xA9parer l'image : " + why);
-        return false;
-    }
-    return true;
-}
-
-bool SdlBackend::openSoundDevice() {
-    std::string why;
-    audio_.open(why);
-    if (audio_.silent()) {
-        writeDebugLine("Pas de son (" + why + ") : le jeu continue en silence.");
-    }
-    return true;
 }
 
 }  // namespace

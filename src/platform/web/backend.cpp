@@ -27,23 +27,18 @@
 //   program; the page is then told, and says so (web/index.html).
 // - Saved games are files in the browser's storage (web/module.js): once one is written, they are
 //   stored at once.
-#include "platform/backend.h"
-
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/objects.h"
 #include "platform/platform.h"
-#include "platform/sdl/audio.h"
-#include "platform/sdl/handles.h"
-#include "platform/sdl/presenter.h"
+#include "platform/sdl/base.h"
 
 // The JavaScript below is JavaScript, not C++: the formatter keeps away from it.
 // clang-format off
@@ -107,18 +102,13 @@ constexpr int kCursorStartY = 290;
 constexpr int kEdgeRecordsPerFrame = 8;
 constexpr std::uint8_t kButtonPressed = 0x80;
 
-class WebBackend final : public Backend {
+class WebBackend final : public sdl::SdlBase {
   public:
-    WebBackend() = default;
-    WebBackend(const WebBackend&) = delete;
-    WebBackend& operator=(const WebBackend&) = delete;
-    ~WebBackend() override { shutDown(); }
+    WebBackend() : SdlBase("la page") { focused_ = true; }
 
     bool openWindow(const char* title) override;
     void showWindow() override;
-    void closeWindow() override;
     void setWindowTitle(const char* title) override;
-    void hideSystemPointer() override { SDL_ShowCursor(SDL_DISABLE); }
     bool pollSystemMessage(Message& message) override;
     void waitSystemMessage() override;
 
@@ -126,53 +116,16 @@ class WebBackend final : public Backend {
         std::fprintf(stderr, "%s\n", utf8Line.c_str());
         std::fflush(stderr);
     }
-    [[noreturn]] void exitProcess(int code) override {
-        shutDown();
-        std::fflush(nullptr);
-        // The runtime ends here; the page hears of it through Module.onExit.
-        std::exit(code);
-    }
 
-    bool openDisplay() override;
-    bool setMode(int width, int height, int bitsPerPixel) override;
     bool present(const std::uint16_t* pixels, int width, int height) override;
-    void closeDisplay() override { presenter_.close(); }
-    bool surfacesLost() const override { return presenter_.lost(); }
-
-    bool escapeDown() override;
-    bool peekEscape() override;
     void handRecordAdded(std::uint32_t offset, std::int32_t data) override;
-
-    bool openSoundDevice() override;
-    void closeSoundDevice() override { audio_.close(); }
-    void setSound(std::uint32_t id, const SoundData& sound) override { audio_.setSound(id, sound); }
-    void playSound(std::uint32_t id, bool loop) override { audio_.play(id, loop); }
-    void dropSound(std::uint32_t id) override { audio_.drop(id); }
-
     void filesWritten() override { webKeepFiles(); }
 
   private:
-    void shutDown();
     void handleEvent(const SDL_Event& event);
-    void handleWindowEvent(const SDL_WindowEvent& event);
-    void queue(MessageKind kind, std::int32_t param = 0) { messages_.push_back({kind, param}); }
-    void updateActivation();
     void push(std::uint32_t offset, std::int32_t data);
     void catchUpWithPointer();
     void pushEdgeRecords();
-
-    sdl::Subsystem video_;
-    sdl::WindowPtr window_;
-    Uint32 windowId_ = 0;
-    sdl::Presenter presenter_;  // after the window: it goes first
-    sdl::Audio audio_;
-
-    std::deque<Message> messages_;  // translated, not yet handed to the game
-
-    bool focused_ = true;
-    bool hidden_ = false;
-    bool active_ = false;         // as last told to the game
-    bool escapePressed_ = false;  // since the last keyboard snapshot
 
     // The pointer over the canvas, in the picture's pixels, and where the records given so far
     // have put the game's cursor.
@@ -183,13 +136,6 @@ class WebBackend final : public Backend {
     int cursorY_ = kCursorStartY;
 };
 
-void WebBackend::shutDown() {
-    audio_.close();
-    presenter_.close();
-    window_.reset();
-    video_.reset();
-}
-
 bool WebBackend::openWindow(const char* title) {
     video_ = sdl::Subsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!video_.ok()) {
@@ -198,16 +144,9 @@ bool WebBackend::openWindow(const char* title) {
     }
     // The window is the page's canvas, at the picture's own size: the page scales it.
     const std::string utf8Title = detail::windows1252ToUtf8(title);
-    window_.reset(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                   SDL_WINDOWPOS_UNDEFINED, kPictureWidth, kPictureHeight,
-                                   SDL_WINDOW_OPENGL));
-    if (!window_) {
-        writeDebugLine(std::string("Impossible d'ouvrir la fen\xC3\xAAtre : ") + SDL_GetError());
-        video_.reset();
-        return false;
-    }
-    windowId_ = SDL_GetWindowID(window_.get());
-    return true;
+    return takeWindow(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                       SDL_WINDOWPOS_UNDEFINED, kPictureWidth, kPictureHeight,
+                                       SDL_WINDOW_OPENGL));
 }
 
 void WebBackend::showWindow() {
@@ -227,17 +166,9 @@ void WebBackend::setWindowTitle(const char* title) {
     webWindowTitle(detail::windows1252ToUtf8(title).c_str());
 }
 
-void WebBackend::closeWindow() {
-    presenter_.close();
-    window_.reset();
-    windowId_ = 0;
-}
-
 bool WebBackend::pollSystemMessage(Message& message) {
     for (;;) {
-        if (!messages_.empty()) {
-            message = messages_.front();
-            messages_.pop_front();
+        if (takeQueued(message)) {
             return true;
         }
         SDL_Event event;
@@ -299,48 +230,10 @@ void WebBackend::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                escapePressed_ = true;
-            }
+            noteKeyDown(event.key);
             break;
         default:
             break;
-    }
-}
-
-void WebBackend::handleWindowEvent(const SDL_WindowEvent& event) {
-    switch (event.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focused_ = true;
-            updateActivation();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            focused_ = false;
-            updateActivation();
-            break;
-        case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED:
-            hidden_ = true;
-            updateActivation();
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            hidden_ = false;
-            updateActivation();
-            break;
-        case SDL_WINDOWEVENT_ENTER:
-            queue(MessageKind::SetCursor);
-            break;
-        default:
-            break;
-    }
-}
-
-void WebBackend::updateActivation() {
-    const bool active = focused_ && !hidden_;
-    if (active != active_) {
-        active_ = active;
-        queue(MessageKind::ActivateApp, active ? 1 : 0);
     }
 }
 
@@ -395,21 +288,6 @@ bool WebBackend::present(const std::uint16_t* pixels, int width, int height) {
     return true;
 }
 
-bool WebBackend::escapeDown() {
-    const bool down = peekEscape();
-    escapePressed_ = false;
-    return down;
-}
-
-bool WebBackend::peekEscape() {
-    if (!active_ || !video_.ok()) {
-        return false;
-    }
-    // A tap shorter than a frame still counts as down in the next snapshot.
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return escapePressed_ || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
-}
-
 void WebBackend::handRecordAdded(std::uint32_t offset, std::int32_t data) {
     // As the game moves its cursor: motion that would take it out of its range is dropped.
     if (offset == kMouseOffsetX) {
@@ -423,41 +301,6 @@ void WebBackend::handRecordAdded(std::uint32_t offset, std::int32_t data) {
             cursorY_ = y;
         }
     }
-}
-
-bool WebBackend::openDisplay() {
-    if (!window_) {
-        return false;
-    }
-    std::string why;
-    if (!presenter_.open(window_.get(), why)) {
-        writeDebugLine("Impossible de dessiner dans la page : " + why);
-        return false;
-    }
-    return true;
-}
-
-bool WebBackend::setMode(int width, int height, int bitsPerPixel) {
-    if (bitsPerPixel != 16) {
-        return false;
-    }
-    std::string why;
-    if (!presenter_.setMode(width, height, why)) {
-        writeDebugLine("Impossible de pr\xC3\xA9parer l'image : " + why);
-        return false;
-    }
-    return true;
-}
-
-bool WebBackend::openSoundDevice() {
-    // Browsers keep a page's sound suspended until the player acts: SDL resumes it at the first
-    // click or key on the page.
-    std::string why;
-    audio_.open(why);
-    if (audio_.silent()) {
-        writeDebugLine("Pas de son (" + why + ") : le jeu continue en silence.");
-    }
-    return true;
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+#include "platform/sdl/base.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace plat::sdl {
+
+void SdlBase::shutDown() {
+    audio_.close();
+    presenter_.close();
+    window_.reset();
+    video_.reset();
+}
+
+void SdlBase::exitProcess(int code) {
+    // Nothing of the game is released (it asked for an immediate end), but the sound device is
+    // stopped before the process's own clean-up runs.
+    shutDown();
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+bool SdlBase::takeWindow(SDL_Window* window) {
+    window_.reset(window);
+    if (!window_) {
+        writeDebugLine(std::string("Impossible d'ouvrir la fen\xC3\xAAtre : ") + SDL_GetError());
+        video_.reset();
+        return false;
+    }
+    windowId_ = SDL_GetWindowID(window_.get());
+    return true;
+}
+
+void SdlBase::closeWindow() {
+    presenter_.close();
+    window_.reset();
+    windowId_ = 0;
+}
+
+bool SdlBase::openDisplay() {
+    if (!window_) {
+        return false;
+    }
+    std::string why;
+    if (!presenter_.open(window_.get(), why)) {
+        writeDebugLine(std::string("Impossible de dessiner dans ") + surface_ + " : " + why);
+        return false;
+    }
+    return true;
+}
+
+bool SdlBase::setMode(int width, int height, int bitsPerPixel) {
+    if (bitsPerPixel != 16) {
+        return false;
+    }
+    std::string why;
+    if (!presenter_.setMode(width, height, why)) {
+        writeDebugLine("Impossible de pr\xC3\xA9parer l'image : " + why);
+        return false;
+    }
+    return true;
+}
+
+bool SdlBase::openSoundDevice() {
+    // A page's sound stays suspended until the player acts: SDL resumes it at the first click or
+    // key on the page.
+    std::string why;
+    audio_.open(why);
+    if (audio_.silent()) {
+        writeDebugLine("Pas de son (" + why + ") : le jeu continue en silence.");
+    }
+    return true;
+}
+
+bool SdlBase::escapeDown() {
+    const bool down = peekEscape();
+    escapePressed_ = false;
+    return down;
+}
+
+bool SdlBase::peekEscape() {
+    // The keyboard belongs to the game only while it is in front.
+    if (!active_ || !video_.ok() || !deliverInput_) {
+        return false;
+    }
+    // A tap shorter than a frame still counts as down in the next snapshot: the key went
+    // down and up between two frames, and would otherwise never be seen.
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return escapePressed_ || (keys != nullptr && keys[SDL_SCANCODE_ESCAPE] != 0);
+}
+
+void SdlBase::noteKeyDown(const SDL_KeyboardEvent& event) {
+    if (event.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        escapePressed_ = deliverInput_;
+    }
+}
+
+bool SdlBase::takeQueued(Message& message) {
+    if (messages_.empty()) {
+        return false;
+    }
+    message = messages_.front();
+    messages_.pop_front();
+    return true;
+}
+
+void SdlBase::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closeCommand();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            updateActivation();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            updateActivation();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            updateActivation();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            updateActivation();
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            queue(MessageKind::SetCursor);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBase::updateActivation() {
+    const bool active = focused_ && !hidden_;
+    if (active != active_) {
+        active_ = active;
+        activationChanged();
+        queue(MessageKind::ActivateApp, active ? 1 : 0);
+    }
+}
+
+}  // namespace plat::sdl

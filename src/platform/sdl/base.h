@@ -1,0 +1,89 @@
+// What the desktop's and the web's back ends share, both being SDL: the video subsystem, the
+// window, the presenter and the audio device, the queue of translated messages, the window's
+// events of focus and visibility, the Escape key, the display's mode and the sound device. Each
+// back end adds only what differs: how the window is made, where the debug lines go, how the
+// pointer becomes the game's records, and how a frame waits.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/handles.h"
+#include "platform/sdl/presenter.h"
+
+namespace plat::sdl {
+
+class SdlBase : public Backend {
+  public:
+    // `surface`: where the picture is drawn, for the message when it cannot be ("la fenêtre",
+    // "la page"), in UTF-8.
+    explicit SdlBase(const char* surface) : surface_(surface) {}
+    SdlBase(const SdlBase&) = delete;
+    SdlBase& operator=(const SdlBase&) = delete;
+    ~SdlBase() override { shutDown(); }
+
+    void closeWindow() override;
+    void hideSystemPointer() override { SDL_ShowCursor(SDL_DISABLE); }
+    [[noreturn]] void exitProcess(int code) override;
+
+    bool openDisplay() override;
+    bool setMode(int width, int height, int bitsPerPixel) override;
+    void closeDisplay() override { presenter_.close(); }
+    bool surfacesLost() const override { return presenter_.lost(); }
+
+    bool escapeDown() override;
+    bool peekEscape() override;
+
+    bool openSoundDevice() override;
+    void closeSoundDevice() override { audio_.close(); }
+    void setSound(std::uint32_t id, const SoundData& sound) override { audio_.setSound(id, sound); }
+    void playSound(std::uint32_t id, bool loop) override { audio_.play(id, loop); }
+    void dropSound(std::uint32_t id) override { audio_.drop(id); }
+
+  protected:
+    // Keeps the window just made (SDL_CreateWindow's result); without one, says why and lets the
+    // video go. False then.
+    bool takeWindow(SDL_Window* window);
+    // Stops the sound, the presenter, the window and the video, in that order.
+    void shutDown();
+    // The next translated message, when one waits.
+    bool takeQueued(Message& message);
+    void queue(MessageKind kind, std::int32_t param = 0) { messages_.push_back({kind, param}); }
+    // A window event of this program's window: focus, visibility, the pointer entering, and
+    // the close command (closeCommand).
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    // Tells the game when focus and visibility together make it active or inactive.
+    void updateActivation();
+    // A key went down: Escape is remembered for the next keyboard snapshot, however short the
+    // tap.
+    void noteKeyDown(const SDL_KeyboardEvent& event);
+
+    // The window's close command; the web's page has none.
+    virtual void closeCommand() {}
+    // The game has just become active or inactive.
+    virtual void activationChanged() {}
+
+    Subsystem video_;
+    WindowPtr window_;
+    Uint32 windowId_ = 0;
+    Presenter presenter_;  // after the window: it goes first
+    Audio audio_;
+    std::deque<Message> messages_;  // translated, not yet handed to the game
+
+    bool deliverInput_ = true;  // false: the window only shows and sounds (watching a recording)
+    bool focused_ = false;
+    bool hidden_ = false;         // minimised or hidden
+    bool active_ = false;         // as last told to the game
+    bool escapePressed_ = false;  // since the last keyboard snapshot
+
+  private:
+    const char* surface_;
+};
+
+}  // namespace plat::sdl
