@@ -5,7 +5,7 @@
 
 #include "computer/opponent.h"
 #include "computer/title.h"
-#include "platform/mouse_hand.h"
+#include "input/frame_input.h"
 #include "platform/platform.h"
 
 namespace computer {
@@ -29,11 +29,11 @@ void playSide(int side, int level, HandPace pace, std::uint64_t seed) {
     if (level <= 0) {
         plat::setWindowTitle(nullptr);  // the game's own again
         if (!held) {
-            plat::setMouseHand(nullptr);
+            setSecondHand(nullptr);
             return;
         }
         auto pending = std::make_shared<bool>(true);
-        plat::setMouseHand([pending](bool, std::vector<plat::MouseRecord>& records) {
+        setSecondHand([pending](bool, std::vector<plat::MouseRecord>& records) {
             if (*pending) {
                 Hand::release(records);
                 *pending = false;
@@ -49,7 +49,7 @@ void playSide(int side, int level, HandPace pace, std::uint64_t seed) {
     }
     currentOpponent() = opponent;
     auto title = std::make_shared<std::string>();
-    plat::setMouseHand([opponent, title](bool escapeDown, std::vector<plat::MouseRecord>& records) {
+    setSecondHand([opponent, title](bool escapeDown, std::vector<plat::MouseRecord>& records) {
         opponent->betweenFrames(board, gameState, escapeDown, records);
         // The title says whose turn the next frame is; it changes a few times a game.
         std::string now = turnTitle(gameState, opponent->side(), opponent->level());

@@ -11,15 +11,12 @@ namespace plat {
 
 namespace {
 
-struct BufferedRecord {
-    MouseRecord record;
-    bool fromHand;  // put there by the mouse's second hand
-};
-
 struct MouseBuffer {
-    std::deque<BufferedRecord> records;
+    std::deque<MouseRecord> records;
     // Until the game sets it, the mouse keeps nothing.
     std::size_t capacity = 0;
+    // The player's own records are dropped as they come (the second hand has the mouse).
+    bool playerSetAside = false;
 };
 
 MouseBuffer& mouseBuffer() {
@@ -48,69 +45,45 @@ namespace detail {
 
 void resetMouseBuffer() {
     mouseBuffer() = MouseBuffer{};
-    setMouseHand(nullptr);
 }
 
 }  // namespace detail
 
 namespace {
 
-struct Hand {
-    MouseHand hand;
-    bool playerSetAside = false;
-};
-
-Hand& mouseHand() {
-    static Hand instance;
-    return instance;
-}
-
-bool addRecord(std::uint32_t offset, std::int32_t data, bool fromHand) {
+bool addRecord(const MouseRecord& record) {
     MouseBuffer& buffer = mouseBuffer();
     if (buffer.records.size() >= buffer.capacity) {
         return false;
     }
-    buffer.records.push_back(BufferedRecord{MouseRecord{offset, data}, fromHand});
+    buffer.records.push_back(record);
     return true;
-}
-
-// The second hand's press is taken back when the frame that reads it also finds Escape down:
-// that frame opens the menu, and the press would land on the button under the cursor.
-bool pressTakenBack(const BufferedRecord& entry) {
-    return entry.fromHand && entry.record.offset == kMouseOffsetButton0 &&
-           (entry.record.data & 0x80) != 0 && backend().peekEscape();
 }
 
 }  // namespace
 
 bool pushMouseRecord(std::uint32_t offset, std::int32_t data) {
-    if (mouseHand().playerSetAside) {
+    if (mouseBuffer().playerSetAside) {
         return false;
     }
-    return addRecord(offset, data, false);
+    return addRecord(MouseRecord{offset, data});
 }
 
-void setMouseHand(MouseHand hand) {
-    mouseHand() = Hand{std::move(hand), false};
-}
-
-namespace detail {
-
-void runMouseHand() {
-    Hand& state = mouseHand();
-    if (!state.hand) {
-        return;
+bool addMouseRecord(const MouseRecord& record) {
+    if (!addRecord(record)) {
+        return false;
     }
-    std::vector<MouseRecord> records;
-    state.playerSetAside = state.hand(backend().peekEscape(), records);
-    for (const MouseRecord& record : records) {
-        if (addRecord(record.offset, record.data, true)) {
-            backend().handRecordAdded(record.offset, record.data);
-        }
-    }
+    backend().handRecordAdded(record.offset, record.data);
+    return true;
 }
 
-}  // namespace detail
+void setPlayerRecordsAside(bool aside) {
+    mouseBuffer().playerSetAside = aside;
+}
+
+bool peekEscapeKey() {
+    return backend().peekEscape();
+}
 
 Handle createInput() {
     if (detail::injected(Op::CreateInput)) {
@@ -169,13 +142,10 @@ ReadResult readMouseRecord(Handle mouse, MouseRecord& record) {
         return ReadResult::Failed;
     }
     MouseBuffer& buffer = mouseBuffer();
-    while (!buffer.records.empty() && pressTakenBack(buffer.records.front())) {
-        buffer.records.pop_front();
-    }
     if (buffer.records.empty()) {
         return ReadResult::Empty;
     }
-    record = buffer.records.front().record;
+    record = buffer.records.front();
     buffer.records.pop_front();
     if (DeliveryWatcher* watcher = detail::watcher()) {
         watcher->mouseRecordTaken(record);

@@ -1,31 +1,25 @@
-// A second hand on the mouse beside the player's: the computer opponent. It is not part of the
-// game's contract; the entry point and the runner install it when a player asks for it.
-//
-// Once after every flip, the hand gives the records of the next frame; they go into the mouse
-// buffer like any others, ahead of what the player does meanwhile. It also says whether the
-// player's own records are to be set aside until its next call (they are then dropped, as
-// records beyond the buffer's room are). A press of the hand never reaches a frame that finds
-// Escape down: that frame opens the menu, and the press would act on one of its buttons.
+// What the platform offers a second hand on the mouse beside the player's (the computer
+// opponent; next, the other player over the network). It is not part of the game's contract:
+// the frame driver asks the hand for its records between frames (input/frame_input.h), and the
+// platform only buffers them.
 #pragma once
 
-#include <functional>
-#include <vector>
+#include <cstdint>
 
 #include "platform/platform.h"
 
 namespace plat {
 
-// escapeDown: the Escape key as the back end knows it now (looked at, not taken: a tap is left
-// for the game's keyboard read). Returns true to set the player's records aside.
-using MouseHand = std::function<bool(bool escapeDown, std::vector<MouseRecord>& records)>;
-
-// Installs the hand (an empty function: none, the player's records all pass). A new run
-// (resetPlatformState) has none.
-void setMouseHand(MouseHand hand);
-
-namespace detail {
-// After a flip: asks the hand for its records.
-void runMouseHand();
-}  // namespace detail
+// Puts a record of the second hand into the mouse buffer, after those waiting, whether the
+// player's own records are set aside or not; the back end hears of it (a back end that turns an
+// absolute pointer into relative motion follows the cursor it moved). False when the buffer has
+// no room for it.
+bool addMouseRecord(const MouseRecord& record);
+// While set, the player's own records are dropped as they come, as records beyond the buffer's
+// room are. A new run (resetPlatformState) lets them pass.
+void setPlayerRecordsAside(bool aside);
+// The Escape key as the next keyboard snapshot will find it, without taking a tap that came and
+// went since the last one.
+bool peekEscapeKey();
 
 }  // namespace plat

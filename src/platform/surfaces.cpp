@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/blitter.h"
-#include "platform/mouse_hand.h"
 #include "platform/objects.h"
 
 namespace plat {
@@ -208,11 +207,7 @@ bool showBackBuffer(Handle primary) {
 }  // namespace
 
 bool flip(Handle primary) {
-    const bool shown = showBackBuffer(primary);
-    // The frame is over: a second hand on the mouse, when there is one, puts down its records
-    // for the next frame.
-    detail::runMouseHand();
-    return shown;
+    return showBackBuffer(primary);
 }
 
 bool getSurfaceDc(Handle surface) {

@@ -4,6 +4,7 @@
 #include "common/timers.h"
 #include "display/screen.h"
 #include "display/sprites.h"
+#include "input/frame_input.h"
 #include "input/input.h"
 #include "record/recorder.h"
 #include "shell/frame.h"
@@ -15,6 +16,7 @@ void resetToProcessStart() {
     resetProcessState();
     resetTimers();
     resetPlatformObjects();
+    resetSecondHand();
     appActive = false;
 }
 

@@ -4,11 +4,13 @@
 #include "board/end_of_game.h"
 #include "board/placement.h"
 #include "board/play.h"
+#include "common/platform_objects.h"
 #include "common/timers.h"
 #include "demo/demonstration.h"
 #include "display/board_render.h"
 #include "display/draw.h"
 #include "display/screen.h"
+#include "input/frame_input.h"
 #include "input/input.h"
 #include "screens/file_screens.h"
 #include "screens/main_menu.h"
@@ -24,6 +26,7 @@ void firstFrameInitialisation() {
 
 bool runFrame(plat::Handle window) {
     clearBackBuffer();
+    startFrameInput();
     pollMouse();
     pollKeyboard();
     if (!gameState.firstFrameDone) {
@@ -56,5 +59,13 @@ bool runFrame(plat::Handle window) {
         drawCursor();
     }
     tickTimers();
-    return presentFrame(window);
+    // The frame is over once it is shown: the second hand on the mouse, when there is one, puts
+    // down its records for the next frame. After a fatal error nothing is shown, and it is not
+    // asked.
+    const bool showing = primarySurface != plat::kNoHandle;
+    const bool shown = presentFrame(window);
+    if (showing) {
+        askSecondHand();
+    }
+    return shown;
 }

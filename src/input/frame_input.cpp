@@ -1,0 +1,67 @@
+#include "input/frame_input.h"
+
+#include <utility>
+
+#include "platform/mouse_hand.h"
+
+namespace {
+
+struct HandState {
+    SecondHand hand;
+    // The hand's press and the records after it, until the next frame starts.
+    std::vector<plat::MouseRecord> heldBack;
+};
+
+HandState& handState() {
+    static HandState state;
+    return state;
+}
+
+// A button record's data has this bit set for a press.
+constexpr std::int32_t kButtonPressed = 0x80;
+
+bool isPress(const plat::MouseRecord& record) {
+    return record.offset == plat::kMouseOffsetButton0 && (record.data & kButtonPressed) != 0;
+}
+
+}  // namespace
+
+void setSecondHand(SecondHand hand) {
+    handState().hand = std::move(hand);
+    plat::setPlayerRecordsAside(false);
+}
+
+void askSecondHand() {
+    HandState& state = handState();
+    if (!state.hand) {
+        return;
+    }
+    std::vector<plat::MouseRecord> records;
+    plat::setPlayerRecordsAside(state.hand(plat::peekEscapeKey(), records));
+    for (const plat::MouseRecord& record : records) {
+        if (!state.heldBack.empty() || isPress(record)) {
+            state.heldBack.push_back(record);
+        } else {
+            plat::addMouseRecord(record);
+        }
+    }
+}
+
+void startFrameInput() {
+    HandState& state = handState();
+    if (state.heldBack.empty()) {
+        return;
+    }
+    const bool escapeDown = plat::peekEscapeKey();
+    for (const plat::MouseRecord& record : state.heldBack) {
+        if (!(escapeDown && isPress(record))) {
+            plat::addMouseRecord(record);
+        }
+    }
+    state.heldBack.clear();
+}
+
+void resetSecondHand() {
+    handState() = HandState{};
+    plat::setPlayerRecordsAside(false);
+}
