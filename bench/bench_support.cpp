@@ -2,10 +2,10 @@
 
 #include "board/board.h"
 #include "kit/fresh_run.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 #include "shell/frame.h"
-#include "shell/timers.h"
+#include "common/timers.h"
 
 WorkFolder::WorkFolder() : kit::WorkFolder(GORVENDAL_GAME_DIR, "gorvendal-bench") {}
 

@@ -12,7 +12,7 @@
 #include "board/board.h"
 #include "display/draw.h"
 #include "display/sprites.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/text_cache.h"
 #include "shell/app.h"

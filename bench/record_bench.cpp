@@ -9,7 +9,7 @@
 
 #include "bench_support.h"
 #include "board/board.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "record/recorder.h"
 #include "record/state_checksum.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_entries.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "kit/fresh_run.h"
 #include "kit/sounds.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 
 namespace arena {

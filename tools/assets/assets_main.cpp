@@ -12,9 +12,9 @@
 
 #include "artwork.h"
 #include "bmp24/bmp24.h"
-#include "display/sprite_id.h"
+#include "common/sprite_id.h"
 #include "lettering.h"
-#include "sound/sound_id.h"
+#include "common/sound_id.h"
 #include "sound_synth.h"
 #include "wav_writer.h"
 

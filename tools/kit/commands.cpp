@@ -7,7 +7,7 @@
 #include "computer/session.h"
 #include "kit/dump.h"
 #include "kit/shot.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "record/state_checksum.h"
 
 namespace kit {

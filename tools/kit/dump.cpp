@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "board/state_fields.h"
-#include "shell/timers.h"
+#include "common/timers.h"
 
 namespace kit {
 namespace {

@@ -1,6 +1,6 @@
 #include "kit/fresh_run.h"
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 
 namespace kit {

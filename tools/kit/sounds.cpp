@@ -1,7 +1,7 @@
 #include "kit/sounds.h"
 
-#include "shell/platform_objects.h"
-#include "sound/sound_id.h"
+#include "common/platform_objects.h"
+#include "common/sound_id.h"
 
 namespace kit {
 

@@ -6,7 +6,7 @@
 #include "kit/commands.h"
 #include "kit/fresh_run.h"
 #include "kit/sounds.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/app.h"
 
 namespace replay {

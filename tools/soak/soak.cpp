@@ -11,10 +11,10 @@
 #include "kit/script.h"
 #include "kit/sounds.h"
 #include "kit/work_folder.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screens/main_menu.h"
 #include "shell/app.h"
-#include "shell/timers.h"
+#include "common/timers.h"
 #include "soak/generator.h"
 
 namespace soak {

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sound/sound_id.h"
+#include "common/sound_id.h"
 
 namespace soak {
 

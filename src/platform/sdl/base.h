@@ -19,6 +19,12 @@
 
 namespace plat::sdl {
 
+// The game's picture, as the window is made for it before the display's mode is set.
+inline constexpr int kPictureWidth = 800;
+inline constexpr int kPictureHeight = 600;
+// A button record's data for a press.
+inline constexpr std::uint8_t kButtonPressed = 0x80;
+
 class SdlBase : public Backend {
   public:
     // `surface`: where the picture is drawn, for the message when it cannot be ("la fenêtre",

@@ -25,12 +25,12 @@ namespace plat {
 
 namespace {
 
-// The game's picture: the size the mouse is scaled to until the display mode is set.
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 600;
+using sdl::kButtonPressed;
+using sdl::kPictureHeight;
+using sdl::kPictureWidth;
+
 // Room left around the window when the player switches from full screen to a window.
 constexpr int kWindowMargin = 64;
-constexpr std::uint8_t kButtonPressed = 0x80;
 
 class SdlBackend final : public sdl::SdlBase {
   public:

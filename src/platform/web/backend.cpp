@@ -88,8 +88,10 @@ namespace plat {
 
 namespace {
 
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 600;
+using sdl::kButtonPressed;
+using sdl::kPictureHeight;
+using sdl::kPictureWidth;
+
 // Where the game's cursor can be: it drops any motion that would take it to 0 or to 780 (x) or
 // 580 (y) and beyond.
 constexpr int kCursorLeast = 1;
@@ -100,7 +102,6 @@ constexpr int kCursorStartX = 390;
 constexpr int kCursorStartY = 290;
 // Unit records toward an edge that the pointer rests on, per axis and frame.
 constexpr int kEdgeRecordsPerFrame = 8;
-constexpr std::uint8_t kButtonPressed = 0x80;
 
 class WebBackend final : public sdl::SdlBase {
   public:
