@@ -6,6 +6,7 @@
 #include "common/draw_calls.h"
 #include "common/platform_objects.h"
 #include "common/sound_calls.h"
+#include "common/windows1252_text.h"
 
 // Tried in this order; every row has its own landing square, so at most one applies.
 const CapturePattern capturePatterns[CAPTURE_PATTERN_COUNT] = {
@@ -48,10 +49,8 @@ void drawStatusLine(int side) {
     if (gameState.selectionActive) {
         const Cell& selected = cellAt(gameState.selectedX, gameState.selectedY);
         std::snprintf(textBuffer, sizeof textBuffer,
-                      "Jouez, %s, il vous reste %d pion(s) [%d mouvement(s)] Pion s\xE9"
-                      "lectionn\xE9"
-                      " : Niveau%d, Tu\xE9"
-                      "s%d",
+                      "Jouez, %s, il vous reste %d pion(s) [%d mouvement(s)] "
+                      "Pion sélectionné : Niveau%d, Tués%d"_cp1252,
                       player, gameState.onBoard[side], selected.movesLeft, selected.level,
                       selected.kills);
     } else {

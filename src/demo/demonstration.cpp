@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kLessonCount = 4;
-constexpr plat::Rect kOk = DEMO_OK_BOX;
+constexpr plat::Rect kOk = kDemoOkBox;
 constexpr int kOkWidth = kOk.right - kOk.left;
 constexpr int kOkHeight = kOk.bottom - kOk.top;
 constexpr int kCursorSize = 20;

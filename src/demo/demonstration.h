@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 
 // The OK button that starts each lesson, in the top-right corner (right and bottom excluded).
-inline constexpr plat::Rect DEMO_OK_BOX{720, 0, 800, 40};
+inline constexpr plat::Rect kDemoOkBox{720, 0, 800, 40};
 
 void startDemonstration();
 void updateDemonstration();

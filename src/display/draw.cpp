@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/platform_objects.h"
+#include "common/windows1252_text.h"
 #include "display/sprites.h"
 
 bool blitSprite(int x, int y, int width, int height, int frameWidth, int frameHeight, int frame,
@@ -15,9 +16,7 @@ bool blitSprite(int x, int y, int width, int height, int frameWidth, int frameHe
     const plat::Rect destination{x, y, x + width, y + height};
     const plat::Rect source{frameWidth * (frame - 1), 0, frameWidth * frame, frameHeight};
     if (!plat::blit(backBuffer, &destination, sheets[sheet], &source, true)) {
-        return fatalError(mainWindow,
-                          "Impossible d'ex\xE9"
-                          "cuter Blt.\n");
+        return fatalError(mainWindow, "Impossible d'exécuter Blt.\n"_cp1252);
     }
     return true;
 }
@@ -27,9 +26,7 @@ bool clearBackBuffer() {
         return false;
     }
     if (!plat::colourFill(backBuffer, colourKey)) {
-        return fatalError(mainWindow,
-                          "Impossible d'ex\xE9"
-                          "cuter Blt.\n");
+        return fatalError(mainWindow, "Impossible d'exécuter Blt.\n"_cp1252);
     }
     return true;
 }

@@ -1,26 +1,19 @@
 #include "display/screen.h"
 
 #include "common/platform_objects.h"
+#include "common/windows1252_text.h"
 #include "display/sprites.h"
 
 bool setUpDisplayMode() {
     displayObject = plat::createDisplay();
     if (displayObject == plat::kNoHandle) {
-        return fatalError(mainWindow,
-                          "Impossible de cr\xE9"
-                          "er l'objet DirectDraw.");
+        return fatalError(mainWindow, "Impossible de créer l'objet DirectDraw."_cp1252);
     }
     if (!plat::setDisplayCooperativeLevel(displayObject, mainWindow)) {
-        return fatalError(mainWindow,
-                          "Impossible de d\xE9"
-                          "finir le niveau coop\xE9"
-                          "ratif.");
+        return fatalError(mainWindow, "Impossible de définir le niveau coopératif."_cp1252);
     }
     if (!plat::setDisplayMode(displayObject, 800, 600, 16)) {
-        return fatalError(mainWindow,
-                          "Impossible de d\xE9"
-                          "finir le mode vid\xE9"
-                          "o.");
+        return fatalError(mainWindow, "Impossible de définir le mode vidéo."_cp1252);
     }
     return true;
 }
@@ -28,9 +21,7 @@ bool setUpDisplayMode() {
 bool setUpScreenSurfaces() {
     primarySurface = plat::createPrimarySurface(displayObject, 1, colourKey);
     if (primarySurface == plat::kNoHandle) {
-        return fatalError(mainWindow,
-                          "Impossible de cr\xE9"
-                          "er la surface primaire.");
+        return fatalError(mainWindow, "Impossible de créer la surface primaire."_cp1252);
     }
     backBuffer = plat::getBackBuffer(primarySurface);
     if (backBuffer == plat::kNoHandle) {

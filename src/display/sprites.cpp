@@ -1,6 +1,7 @@
 #include "display/sprites.h"
 
 #include "common/platform_objects.h"
+#include "common/windows1252_text.h"
 
 const SpriteSheet spriteSheets[SPRITE_SLOTS] = {
     {nullptr, 0, 0},
@@ -35,10 +36,7 @@ bool setUpSheets() {
         sheets[sheet] = plat::createSurface(displayObject, spriteSheets[sheet].width,
                                             spriteSheets[sheet].height, colourKey);
         if (sheets[sheet] == plat::kNoHandle) {
-            return fatalError(mainWindow,
-                              "surf offscreen non cr\xE9"
-                              "\xE9"
-                              "e...");
+            return fatalError(mainWindow, "surf offscreen non créée..."_cp1252);
         }
     }
     // A picture that cannot be loaded leaves its sheet as it was created; start-up goes on.
@@ -58,9 +56,7 @@ bool loadBitmapIntoSurface(plat::Handle surface, const char* path) {
         return false;
     }
     if (desc.pixelFormat.flags != plat::kPixelFormatRgb || desc.pixelFormat.bitCount < 16) {
-        plat::debugOutput(
-            "Mode RGB non palettis\xE9"
-            " obligatoire.\n");
+        plat::debugOutput("Mode RGB non palettisé obligatoire.\n"_cp1252);
         plat::releaseSurfaceDc(surface);
         return false;
     }
@@ -71,10 +67,7 @@ bool loadBitmapIntoSurface(plat::Handle surface, const char* path) {
     }
     const bool copied = plat::copyPictureToSurface(picture, surface);
     if (!copied) {
-        plat::debugOutput(
-            "BLT a \xE9"
-            "chou\xE9"
-            ".\n");
+        plat::debugOutput("BLT a échoué.\n"_cp1252);
     }
     plat::releaseSurfaceDc(surface);
     plat::release(picture);

@@ -25,7 +25,7 @@ TTF_Font* openGameFont(const std::vector<std::string>& files, int pointSize) {
         }
     }
     backend().writeDebugLine(
-        "Police DejaVuSans.ttf introuvable (ni dans fonts/ ni sur le syst\xC3\xA8me) : le jeu "
+        "Police DejaVuSans.ttf introuvable (ni dans fonts/ ni sur le système) : le jeu "
         "continue sans texte.");
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "common/windows1252_text.h"
 #include "platform/platform.h"
 #include "record/base64.h"
 #include "record/recording_files.h"
@@ -315,8 +316,7 @@ class Recorder final : public plat::DeliveryWatcher {
 
     // The file cannot be written: the game says so once and plays on unrecorded.
     void failed(const std::string& why) {
-        plat::debugOutput(("Enregistrement de la partie arr\xEAt\xE9 : impossible d'\xE9"
-                           "crire " +
+        plat::debugOutput(("Enregistrement de la partie arrêté : impossible d'écrire "_cp1252 +
                            (path_.empty() ? std::string("l'enregistrement") : path_) + " (" + why +
                            ").")
                               .c_str());
@@ -374,11 +374,9 @@ bool startRecording(const RecordingSetup& setup) {
     std::string why;
     std::FILE* file = createRecordingFile(setup.folder, start, setup.keep, path, why);
     if (file == nullptr) {
-        plat::debugOutput(("Partie non enregistr\xE9"
-                           "e : impossible de cr\xE9"
-                           "er " +
-                           path + " (" + why + ").")
-                              .c_str());
+        plat::debugOutput(
+            ("Partie non enregistrée : impossible de créer "_cp1252 + path + " (" + why + ").")
+                .c_str());
         return false;
     }
     begin(std::make_unique<Recorder>(file, path, true), setup.run, start);

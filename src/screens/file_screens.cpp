@@ -23,7 +23,7 @@ constexpr plat::Rect kLetters{fileScreenLetterBox(0).left, fileScreenLetterBox(0
                               fileScreenLetterBox(kNameLength - 1).right,
                               fileScreenLetterBox(kNameLength - 1).bottom};
 constexpr int kLetterWidth = fileScreenLetterBox(0).right - fileScreenLetterBox(0).left;
-constexpr plat::Rect kOk = FILE_SCREEN_OK_BOX;
+constexpr plat::Rect kOk = kFileScreenOkBox;
 constexpr int kOkWidth = kOk.right - kOk.left;
 constexpr int kOkHeight = kOk.bottom - kOk.top;
 constexpr std::uint32_t kTextColour = 0xFF;  // red

@@ -8,7 +8,7 @@
 constexpr plat::Rect fileScreenLetterBox(int letter) {
     return plat::Rect{350 + 20 * letter, 400, 350 + 20 * (letter + 1), 420};
 }
-inline constexpr plat::Rect FILE_SCREEN_OK_BOX{360, 430, 440, 470};
+inline constexpr plat::Rect kFileScreenOkBox{360, 430, 440, 470};
 
 void runSaveScreen();
 void runLoadScreen();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/platform_objects.h"
+#include "common/windows1252_text.h"
 #include "sound/wave_image.h"
 
 namespace {
@@ -40,9 +41,8 @@ void reportUnplayable(const char* file, bool hasFormat, const plat::WaveFormat& 
             if (!hasFormat) {
                 std::snprintf(why, sizeof why, "pas de forme RIFF WAVE avec un bloc fmt");
             } else if (bytes == 0) {
-                std::snprintf(why, sizeof why,
-                              "pas d'\xE9"
-                              "chantillons (bloc data absent ou vide)");
+                std::snprintf(why, sizeof why, "%s",
+                              "pas d'échantillons (bloc data absent ou vide)"_cp1252);
             } else {
                 return;  // the format is good: the device failed, silently as ever
             }
@@ -56,9 +56,7 @@ void reportUnplayable(const char* file, bool hasFormat, const plat::WaveFormat& 
             }
             break;
         case plat::SoundFormatProblem::SampleSize:
-            std::snprintf(why, sizeof why,
-                          "%u bits par \xE9"
-                          "chantillon non pris en charge",
+            std::snprintf(why, sizeof why, "%u bits par échantillon non pris en charge"_cp1252,
                           static_cast<unsigned>(format.bitsPerSample));
             break;
         case plat::SoundFormatProblem::Channels:
@@ -66,11 +64,11 @@ void reportUnplayable(const char* file, bool hasFormat, const plat::WaveFormat& 
                           static_cast<unsigned>(format.channels));
             break;
         case plat::SoundFormatProblem::Rate:
-            std::snprintf(why, sizeof why, "fr\xE9quence de %lu Hz hors de 1000 \xE0 384000 Hz",
+            std::snprintf(why, sizeof why, "fréquence de %lu Hz hors de 1000 à 384000 Hz"_cp1252,
                           static_cast<unsigned long>(format.samplesPerSecond));
             break;
         case plat::SoundFormatProblem::DamagedHeader:
-            std::snprintf(why, sizeof why, "en-t\xEAte endommag\xE9");
+            std::snprintf(why, sizeof why, "%s", "en-tête endommagé"_cp1252);
             break;
     }
     char line[256];

@@ -23,7 +23,7 @@ void SdlBase::exitProcess(int code) {
 bool SdlBase::takeWindow(SDL_Window* window) {
     window_.reset(window);
     if (!window_) {
-        writeDebugLine(std::string("Impossible d'ouvrir la fen\xC3\xAAtre : ") + SDL_GetError());
+        writeDebugLine(std::string("Impossible d'ouvrir la fenêtre : ") + SDL_GetError());
         video_.reset();
         return false;
     }
@@ -55,7 +55,7 @@ bool SdlBase::setMode(int width, int height, int bitsPerPixel) {
     }
     std::string why;
     if (!presenter_.setMode(width, height, why)) {
-        writeDebugLine("Impossible de pr\xC3\xA9parer l'image : " + why);
+        writeDebugLine("Impossible de préparer l'image : " + why);
         return false;
     }
     return true;

@@ -34,7 +34,7 @@ constexpr int kWindowMargin = 64;
 
 class SdlBackend final : public sdl::SdlBase {
   public:
-    explicit SdlBackend(bool deliverInput) : SdlBase("la fen\xC3\xAAtre") {
+    explicit SdlBackend(bool deliverInput) : SdlBase("la fenêtre") {
         deliverInput_ = deliverInput;
     }
 
