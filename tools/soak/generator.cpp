@@ -118,7 +118,7 @@ std::string ScriptGenerator::fileScreenAction(const GameState& game) {
     if (letter) {
         return clickInside(game, fileScreenLetterBox(below(5)));
     }
-    return clickInside(game, FILE_SCREEN_OK_BOX);
+    return clickInside(game, kFileScreenOkBox);
 }
 
 std::string ScriptGenerator::demonstrationAction(const GameState& game) {
@@ -129,8 +129,8 @@ std::string ScriptGenerator::demonstrationAction(const GameState& game) {
         return "escape down\n" + frames(1) + "escape up\n" + frames(1);
     }
     // The box reaches the screen's right edge, beyond the cursor's range.
-    return clickAt(game, between(DEMO_OK_BOX.left + 1, kMaxX),
-                   between(DEMO_OK_BOX.top + 1, DEMO_OK_BOX.bottom - 2));
+    return clickAt(game, between(kDemoOkBox.left + 1, kMaxX),
+                   between(kDemoOkBox.top + 1, kDemoOkBox.bottom - 2));
 }
 
 std::string ScriptGenerator::placementAction(const GameState& game, const Board& board) {
