@@ -54,8 +54,7 @@ constexpr BlitCase kBackground{SPRITE_GRID, {20, 0, 40, 20}, {0, 0, 800, 600}};
 constexpr BlitCase kPiece{SPRITE_PAWN, {0, 0, 38, 38}, {402, 282, 440, 320}};
 
 void ourBlit(benchmark::State& state, const BlitCase& blit) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     for (auto _ : state) {
@@ -68,8 +67,7 @@ void ourBlit(benchmark::State& state, const BlitCase& blit) {
 }
 
 void sdlBlit(benchmark::State& state, const BlitCase& blit) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     SDL_Surface* source = sdlCopyOf(sheets[blit.sheet]);
@@ -111,8 +109,7 @@ void pieceSdl(benchmark::State& state) {
 // The level numbers of a full board, as the board drawing writes them: drawNumber, red on grey,
 // at the 300 squares' number positions, levels 1 to 4 mixed.
 void levelDigits(benchmark::State& state, bool cached) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     plat::detail::setTextCacheEnabled(cached);
@@ -136,8 +133,7 @@ void levelDigits(benchmark::State& state, bool cached) {
 // The platform's part of the same: the text output alone (the surface's device context, the
 // cache and the copy), the digits already formatted.
 void levelDigitsTextOut(benchmark::State& state) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     const char* const digits[] = {"1", "2", "3", "4"};

@@ -30,17 +30,42 @@ class Dice {
     std::uint64_t state_ = 42;
 };
 
+// A started game in play (20 pieces, one blinking), its run recorded into a temporary file, which
+// is left null when `recorded` is false or none could be made. False, the benchmark skipped, when
+// start-up failed.
+bool startRecordedPlay(benchmark::State& state, bool recorded, std::FILE*& file) {
+    if (!startGameOrSkip(state)) {
+        return false;
+    }
+    setUpPlayWithTwentyPieces();
+    file = recorded ? std::tmpfile() : nullptr;
+    if (file != nullptr) {
+        startRecordingTo(file, "a benchmark");
+    }
+    return true;
+}
+
+// The recording stopped and the game with it; the size of the recording in bytes.
+long stopRecordedPlay(std::FILE* file) {
+    stopRecording(0);
+    long bytes = 0;
+    if (file != nullptr) {
+        std::fseek(file, 0, SEEK_END);
+        bytes = std::ftell(file);
+        std::fclose(file);
+    }
+    stopGame();
+    return bytes;
+}
+
 // The recorder alone, around frames that do nothing else: an idle frame (its run's line written
 // over in place, "frame N", so that a crash loses no frame), and a frame in which the mouse moved
 // (a `move` line and the `frame` line written and flushed at its end). The file is a real one.
 void recorderPerFrame(benchmark::State& state, bool moving) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    std::FILE* file = nullptr;
+    if (!startRecordedPlay(state, true, file)) {
         return;
     }
-    setUpPlayWithTwentyPieces();
-    std::FILE* file = std::tmpfile();
-    startRecordingTo(file, "a benchmark");
     plat::DeliveryWatcher* watcher = plat::deliveryWatcher();
     int step = 1;
     for (auto _ : state) {
@@ -53,9 +78,7 @@ void recorderPerFrame(benchmark::State& state, bool moving) {
         watcher->keyboardRead(false);
         recordFrameEnds();
     }
-    stopRecording(0);
-    std::fclose(file);
-    stopGame();
+    stopRecordedPlay(file);
 }
 
 void idleFrame(benchmark::State& state) {
@@ -68,8 +91,7 @@ void movingFrame(benchmark::State& state) {
 
 // The checksum alone (the recorder takes it once a frame).
 void checksum(benchmark::State& state) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     setUpPlayWithTwentyPieces();
@@ -82,14 +104,9 @@ void checksum(benchmark::State& state) {
 // A whole frame in play (20 pieces, one blinking), with the recorder around it or without: what
 // the message loop does for one frame of the real game.
 void wholeFrame(benchmark::State& state, bool recorded) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    std::FILE* file = nullptr;
+    if (!startRecordedPlay(state, recorded, file)) {
         return;
-    }
-    setUpPlayWithTwentyPieces();
-    std::FILE* file = recorded ? std::tmpfile() : nullptr;
-    if (file != nullptr) {
-        startRecordingTo(file, "a benchmark");
     }
     int step = 1;
     for (auto _ : state) {
@@ -104,11 +121,7 @@ void wholeFrame(benchmark::State& state, bool recorded) {
             break;
         }
     }
-    stopRecording(0);
-    if (file != nullptr) {
-        std::fclose(file);
-    }
-    stopGame();
+    stopRecordedPlay(file);
 }
 
 void frameWithoutRecorder(benchmark::State& state) {
@@ -127,13 +140,10 @@ void bytesPerHour(benchmark::State& state) {
     long bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!startGame()) {
-            state.SkipWithError("the game did not start");
+        std::FILE* file = nullptr;
+        if (!startRecordedPlay(state, true, file)) {
             return;
         }
-        setUpPlayWithTwentyPieces();
-        std::FILE* file = std::tmpfile();
-        startRecordingTo(file, "a benchmark");
         state.ResumeTiming();
         Dice dice;
         int frames = 0;
@@ -174,11 +184,7 @@ void bytesPerHour(benchmark::State& state) {
             }
         }
         state.PauseTiming();
-        stopRecording(0);
-        std::fseek(file, 0, SEEK_END);
-        bytes = std::ftell(file);
-        std::fclose(file);
-        stopGame();
+        bytes = stopRecordedPlay(file);
         state.ResumeTiming();
         state.counters["frames"] = frames;
     }
