@@ -93,19 +93,6 @@ void sdlBlit(benchmark::State& state, const BlitCase& blit) {
     SDL_FreeSurface(target);
 }
 
-void backgroundOurs(benchmark::State& state) {
-    ourBlit(state, kBackground);
-}
-void backgroundSdl(benchmark::State& state) {
-    sdlBlit(state, kBackground);
-}
-void pieceOurs(benchmark::State& state) {
-    ourBlit(state, kPiece);
-}
-void pieceSdl(benchmark::State& state) {
-    sdlBlit(state, kPiece);
-}
-
 // The level numbers of a full board, as the board drawing writes them: drawNumber, red on grey,
 // at the 300 squares' number positions, levels 1 to 4 mixed.
 void levelDigits(benchmark::State& state, bool cached) {
@@ -156,13 +143,6 @@ void levelDigitsTextOut(benchmark::State& state) {
     stopGame();
 }
 
-void levelDigitsCached(benchmark::State& state) {
-    levelDigits(state, true);
-}
-void levelDigitsUncached(benchmark::State& state) {
-    levelDigits(state, false);
-}
-
 // One 800 x 600 RGB565 screen copied with memcpy: what a frame costs at the least.
 void copyScreen(benchmark::State& state) {
     std::vector<std::uint16_t> from(800 * 600, 0x1234);
@@ -176,13 +156,25 @@ void copyScreen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(backgroundOurs)->Name("blit/background_800x600/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(backgroundSdl)->Name("blit/background_800x600/sdl")->Unit(benchmark::kMicrosecond);
-BENCHMARK(pieceOurs)->Name("blit/piece_38x38/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(pieceSdl)->Name("blit/piece_38x38/sdl")->Unit(benchmark::kMicrosecond);
-BENCHMARK(levelDigitsCached)->Name("text/300_levels/cached")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourBlit, background, kBackground)
+    ->Name("blit/background_800x600/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(sdlBlit, background, kBackground)
+    ->Name("blit/background_800x600/sdl")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourBlit, piece, kPiece)
+    ->Name("blit/piece_38x38/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(sdlBlit, piece, kPiece)
+    ->Name("blit/piece_38x38/sdl")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(levelDigits, cached, true)
+    ->Name("text/300_levels/cached")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(levelDigitsTextOut)
     ->Name("text/300_levels/cached_text_output_alone")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(levelDigitsUncached)->Name("text/300_levels/uncached")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(levelDigits, uncached, false)
+    ->Name("text/300_levels/uncached")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyScreen)->Name("memory/copy_one_screen")->Unit(benchmark::kMicrosecond);

@@ -81,14 +81,6 @@ void recorderPerFrame(benchmark::State& state, bool moving) {
     stopRecordedPlay(file);
 }
 
-void idleFrame(benchmark::State& state) {
-    recorderPerFrame(state, false);
-}
-
-void movingFrame(benchmark::State& state) {
-    recorderPerFrame(state, true);
-}
-
 // The checksum alone (the recorder takes it once a frame).
 void checksum(benchmark::State& state) {
     if (!startGameOrSkip(state)) {
@@ -122,14 +114,6 @@ void wholeFrame(benchmark::State& state, bool recorded) {
         }
     }
     stopRecordedPlay(file);
-}
-
-void frameWithoutRecorder(benchmark::State& state) {
-    wholeFrame(state, false);
-}
-
-void frameWithRecorder(benchmark::State& state) {
-    wholeFrame(state, true);
 }
 
 // The size of a recording: one minute of play at 60 frames a second, as a hand plays. It glides
@@ -193,13 +177,17 @@ void bytesPerHour(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(idleFrame)->Name("record/recorder_idle_frame")->Unit(benchmark::kMicrosecond);
-BENCHMARK(movingFrame)->Name("record/recorder_frame_with_motion")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(recorderPerFrame, idle, false)
+    ->Name("record/recorder_idle_frame")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(recorderPerFrame, moving, true)
+    ->Name("record/recorder_frame_with_motion")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(checksum)->Name("record/state_checksum")->Unit(benchmark::kMicrosecond);
-BENCHMARK(frameWithoutRecorder)
+BENCHMARK_CAPTURE(wholeFrame, unrecorded, false)
     ->Name("record/frame_in_play_without_recorder")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(frameWithRecorder)
+BENCHMARK_CAPTURE(wholeFrame, recorded, true)
     ->Name("record/frame_in_play_with_recorder")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(bytesPerHour)
