@@ -301,9 +301,7 @@ TEST_F(FileScreens, AfterASaveTheLoadScreenLoadsThatFileAtOnce) {
 TEST_F(FileScreens, EscapeLeavesTheLoadScreenAndItsOkButtonAlone) {
     startGame();
     openLoadScreen();
-    hl::setEscape(true);
-    runFrames(3);
-    hl::setEscape(false);
+    holdEscape(3);
     EXPECT_EQ(gameState.menuVisible, 0);
     EXPECT_EQ(gameState.loadScreenActive, 1);
     // OK lies where the menu's quit button would be: the program goes on.
@@ -319,9 +317,7 @@ TEST_F(FileScreens, EscapeDoesNothingOnTheSaveScreen) {
     startGame();
     setUpGameInPlay();
     openSaveScreen();
-    hl::setEscape(true);
-    runFrames(3);
-    hl::setEscape(false);
+    holdEscape(3);
     EXPECT_EQ(gameState.menuVisible, 0);
     EXPECT_EQ(gameState.saveScreenActive, 1);
 }

@@ -71,6 +71,12 @@ void HeadlessGame::clickAt(int x, int y) {
     runFrames(1);
 }
 
+void HeadlessGame::holdEscape(int frames) {
+    plat::headless::setEscape(true);
+    runFrames(frames);
+    plat::headless::setEscape(false);
+}
+
 std::vector<std::pair<int, int>> HeadlessGame::sounds() const {
     std::vector<std::pair<int, int>> out;
     for (const auto& event : plat::headless::soundLog()) {
