@@ -21,6 +21,7 @@
 #include "record/state_checksum.h"
 #include "replay/runner.h"
 #include "runner_output.h"
+#include "scratch_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -331,9 +332,9 @@ TEST_F(Recording, ACutOrDamagedRecordingNeverCrashesTheRunner) {
 }
 
 TEST(RecordingFiles, NamedByTheStartKeptToTheNewestAndOthersLeftAlone) {
-    char pattern[] = "/tmp/gorvendal-recordings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder = fs::path(pattern) / "replays";
+    const ScratchFolder scratch("recordings");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path folder = scratch.path() / "replays";
     std::tm when{};
     when.tm_year = 2024 - 1900;
     when.tm_mon = 4;
@@ -369,7 +370,6 @@ TEST(RecordingFiles, NamedByTheStartKeptToTheNewestAndOthersLeftAlone) {
                                         "2024-05-01_14-03-25.txt", "notes.txt"}));
     EXPECT_FALSE(isRecordingName("2024-05-01_14-03-22.txt.bak"));
     EXPECT_FALSE(isRecordingName("2024-05-01 14-03-22.txt"));
-    fs::remove_all(pattern);
 }
 
 // A folder that cannot be made: one line to the debugger output, and the game plays on.
