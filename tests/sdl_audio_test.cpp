@@ -66,6 +66,15 @@ class SdlAudioTest : public ::testing::Test {
         audio_.mix(out.data(), out.size());
         return out;
     }
+    // Pulls `frames` frames and counts those whose first channel is not silent.
+    int loudFrames(int frames) {
+        const std::vector<Sint16> out = pull(frames);
+        int loud = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            loud += out[static_cast<std::size_t>(frame * channels_)] != 0 ? 1 : 0;
+        }
+        return loud;
+    }
     static int countEqual(const std::vector<Sint16>& samples, Sint16 value) {
         int count = 0;
         for (const Sint16 sample : samples) {
@@ -113,13 +122,8 @@ TEST_F(SdlAudioTest, ResamplesToTheDeviceRate) {
     sound.bytes.assign(2 * 1000, 0x10);  // 1000 frames of 0x1010
     audio_.setSound(2, sound);
     audio_.play(2, false);
-    const std::vector<Sint16> out = pull(4000);
-    int loudFrames = 0;
-    for (int frame = 0; frame < 4000; ++frame) {
-        loudFrames += out[static_cast<std::size_t>(frame * channels_)] != 0 ? 1 : 0;
-    }
     // Twice as many frames at twice the rate, give or take the converter's edges.
-    EXPECT_NEAR(loudFrames, 2000, 40);
+    EXPECT_NEAR(loudFrames(4000), 2000, 40);
 }
 
 TEST_F(SdlAudioTest, MixesSeveralSoundsAndClampsTheSum) {
@@ -365,12 +369,7 @@ TEST_F(SdlAudioTest, ResamplesEveryKindToTheDeviceRate) {
         sound.bytes.assign(bytes.begin(), bytes.end());
         audio_.setSound(3, sound);
         audio_.play(3, false);
-        const std::vector<Sint16> out = pull(4000);
-        int loudFrames = 0;
-        for (int frame = 0; frame < 4000; ++frame) {
-            loudFrames += out[static_cast<std::size_t>(frame * channels_)] != 0 ? 1 : 0;
-        }
-        EXPECT_NEAR(loudFrames, 2000, 40);
+        EXPECT_NEAR(loudFrames(4000), 2000, 40);
         audio_.drop(3);
     }
 }
