@@ -231,13 +231,8 @@ TEST_F(DemonstrationTest, AWholeRunPlaysFourCapturesWithTheirSoundsAndPacing) {
     pressLeft();
     runFrames(1);
     EXPECT_EQ(gameState.demoMode, 0);
-    EXPECT_EQ(gameState.menuVisible, 1);
-    EXPECT_EQ(gameState.cursorUserControlled, 1);
-    EXPECT_EQ(gameState.playPhase, 0);
     EXPECT_EQ(gameState.clickLatch, 0);
-    for (const Cell& cell : board.cells) {
-        EXPECT_EQ(cell.occupied, -1);
-    }
+    expectMenuOverEmptyBoard();
     releaseLeft();
     runFrames(1);
 

@@ -174,12 +174,7 @@ TEST_F(FileScreens, AMissingFileClosesTheLoadScreen) {
     gameState.leftButton = 1;
     runFrames(1);
     EXPECT_EQ(gameState.loadScreenActive, 0);
-    EXPECT_EQ(gameState.menuVisible, 1);
-    EXPECT_EQ(gameState.cursorUserControlled, 1);
-    EXPECT_EQ(gameState.playPhase, 0);
-    for (const Cell& cell : board.cells) {
-        EXPECT_EQ(cell.occupied, -1);
-    }
+    expectMenuOverEmptyBoard();
 }
 
 TEST_F(FileScreens, AGameLoadsFromTheMenuAtProgramStartAndPlaysOn) {
