@@ -19,6 +19,7 @@
 #include "platform/sdl_wave_samples.h"
 #include "platform/wave_formats.h"
 #include "wave_builder.h"
+#include "wave_extension.h"
 
 namespace {
 
@@ -229,30 +230,6 @@ WaveFormat waveFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t r
     return format;
 }
 
-plat::WaveFormatExtension extensionFor(std::uint16_t subFormatTag, std::uint16_t validBits) {
-    plat::WaveFormatExtension extension;
-    extension.validBitsPerSample = validBits;
-    extension.channelMask = 0x3;
-    const std::uint8_t guid[16] = {static_cast<std::uint8_t>(subFormatTag & 0xFF),
-                                   static_cast<std::uint8_t>(subFormatTag >> 8),
-                                   0x00,
-                                   0x00,
-                                   0x00,
-                                   0x00,
-                                   0x10,
-                                   0x00,
-                                   0x80,
-                                   0x00,
-                                   0x00,
-                                   0xAA,
-                                   0x00,
-                                   0x38,
-                                   0x9B,
-                                   0x71};
-    std::copy(std::begin(guid), std::end(guid), extension.subFormat);
-    return extension;
-}
-
 // One rule for both back ends: what a sound buffer accepts under the headless back end (the
 // tests, the runner) is what the SDL back end converts and plays, and nothing else.
 TEST_F(SdlAudioTest, SoundBuffersAcceptWhatThisDeviceConvertsAndNothingElse) {
@@ -335,7 +312,7 @@ TEST_F(SdlAudioTest, EveryKindOfSampleComesOutAtItsLevel) {
             SoundData sound;
             sound.format = waveFormat(c.tag, channels, rate, c.bits);
             if (c.tag == plat::kWaveFormatExtensible) {
-                sound.extension = extensionFor(c.subFormat, c.bits);
+                sound.extension = waveExtension(c.subFormat, c.bits);
             }
             sound.bytes.assign(bytes.begin(), bytes.end());
             audio_.setSound(9, sound);
