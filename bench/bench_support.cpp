@@ -21,6 +21,14 @@ bool startGame() {
     return runFrame(mainWindow);
 }
 
+bool startGameOrSkip(benchmark::State& state) {
+    if (startGame()) {
+        return true;
+    }
+    state.SkipWithError("the game did not start");
+    return false;
+}
+
 void stopGame() {
     releaseAll();
 }

@@ -2,6 +2,8 @@
 // holds the generated pictures and sounds, and the board positions they measure.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include "kit/work_folder.h"
 
 // The working folder of a benchmark: kit::WorkFolder over the playable folder's files.
@@ -15,6 +17,9 @@ void freshProcess();
 // freshProcess, the game's own start-up and its first frame (which clears the board, reads the
 // options file and leaves the main menu over an empty board). False when start-up failed.
 bool startGame();
+// startGame for a benchmark: when start-up fails, the benchmark is skipped with an error and
+// the answer is false.
+bool startGameOrSkip(benchmark::State& state);
 // releaseAll, as the window's destruction does.
 void stopGame();
 

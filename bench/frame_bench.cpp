@@ -11,8 +11,7 @@ namespace {
 // Runs frames of a started game, its position set by `setUp`, until the measurement is done.
 template <class SetUp>
 void measureFrames(benchmark::State& state, SetUp setUp) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     setUp();
@@ -53,26 +52,10 @@ void fullBoardUnderMenu(benchmark::State& state) {
 // From the start of initialise() to the end of the first frame: window, display, the four
 // sounds, the surfaces and the seven pictures, then the first frame (board cleared, options
 // read, the menu over an empty board). A fresh headless back end each time; the font stays
-// open from one start to the next, as it would not in a new process (see startupCold).
+// open from one start to the next, as it would not in a new process. The same, once, as the
+// first thing a process does (the _cold benchmark) opens the font during the first frame too:
+// bench/run.sh runs that in several processes and takes their median.
 void startup(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshProcess();
-        state.ResumeTiming();
-        const bool started = initialise() && runFrame(mainWindow);
-        state.PauseTiming();
-        stopGame();
-        state.ResumeTiming();
-        if (!started) {
-            state.SkipWithError("the game did not start");
-            break;
-        }
-    }
-}
-
-// The same, once, as the first thing a process does: the font is opened during the first frame
-// too. bench/run.sh runs it in several processes and takes their median.
-void startupCold(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         freshProcess();
@@ -99,7 +82,7 @@ BENCHMARK(fullBoardWithStatusLine)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(fullBoardUnderMenu)->Name("frame/full_board_under_menu")->Unit(benchmark::kMicrosecond);
 BENCHMARK(startup)->Name("startup/to_end_of_first_frame")->Unit(benchmark::kMillisecond);
-BENCHMARK(startupCold)
+BENCHMARK(startup)
     ->Name("startup/to_end_of_first_frame_cold")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -54,8 +54,7 @@ constexpr BlitCase kBackground{SPRITE_GRID, {20, 0, 40, 20}, {0, 0, 800, 600}};
 constexpr BlitCase kPiece{SPRITE_PAWN, {0, 0, 38, 38}, {402, 282, 440, 320}};
 
 void ourBlit(benchmark::State& state, const BlitCase& blit) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     for (auto _ : state) {
@@ -68,8 +67,7 @@ void ourBlit(benchmark::State& state, const BlitCase& blit) {
 }
 
 void sdlBlit(benchmark::State& state, const BlitCase& blit) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     SDL_Surface* source = sdlCopyOf(sheets[blit.sheet]);
@@ -95,24 +93,10 @@ void sdlBlit(benchmark::State& state, const BlitCase& blit) {
     SDL_FreeSurface(target);
 }
 
-void backgroundOurs(benchmark::State& state) {
-    ourBlit(state, kBackground);
-}
-void backgroundSdl(benchmark::State& state) {
-    sdlBlit(state, kBackground);
-}
-void pieceOurs(benchmark::State& state) {
-    ourBlit(state, kPiece);
-}
-void pieceSdl(benchmark::State& state) {
-    sdlBlit(state, kPiece);
-}
-
 // The level numbers of a full board, as the board drawing writes them: drawNumber, red on grey,
 // at the 300 squares' number positions, levels 1 to 4 mixed.
 void levelDigits(benchmark::State& state, bool cached) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     plat::detail::setTextCacheEnabled(cached);
@@ -136,8 +120,7 @@ void levelDigits(benchmark::State& state, bool cached) {
 // The platform's part of the same: the text output alone (the surface's device context, the
 // cache and the copy), the digits already formatted.
 void levelDigitsTextOut(benchmark::State& state) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     const char* const digits[] = {"1", "2", "3", "4"};
@@ -160,13 +143,6 @@ void levelDigitsTextOut(benchmark::State& state) {
     stopGame();
 }
 
-void levelDigitsCached(benchmark::State& state) {
-    levelDigits(state, true);
-}
-void levelDigitsUncached(benchmark::State& state) {
-    levelDigits(state, false);
-}
-
 // One 800 x 600 RGB565 screen copied with memcpy: what a frame costs at the least.
 void copyScreen(benchmark::State& state) {
     std::vector<std::uint16_t> from(800 * 600, 0x1234);
@@ -180,13 +156,25 @@ void copyScreen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(backgroundOurs)->Name("blit/background_800x600/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(backgroundSdl)->Name("blit/background_800x600/sdl")->Unit(benchmark::kMicrosecond);
-BENCHMARK(pieceOurs)->Name("blit/piece_38x38/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(pieceSdl)->Name("blit/piece_38x38/sdl")->Unit(benchmark::kMicrosecond);
-BENCHMARK(levelDigitsCached)->Name("text/300_levels/cached")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourBlit, background, kBackground)
+    ->Name("blit/background_800x600/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(sdlBlit, background, kBackground)
+    ->Name("blit/background_800x600/sdl")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourBlit, piece, kPiece)
+    ->Name("blit/piece_38x38/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(sdlBlit, piece, kPiece)
+    ->Name("blit/piece_38x38/sdl")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(levelDigits, cached, true)
+    ->Name("text/300_levels/cached")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(levelDigitsTextOut)
     ->Name("text/300_levels/cached_text_output_alone")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(levelDigitsUncached)->Name("text/300_levels/uncached")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(levelDigits, uncached, false)
+    ->Name("text/300_levels/uncached")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyScreen)->Name("memory/copy_one_screen")->Unit(benchmark::kMicrosecond);

@@ -30,17 +30,42 @@ class Dice {
     std::uint64_t state_ = 42;
 };
 
+// A started game in play (20 pieces, one blinking), its run recorded into a temporary file, which
+// is left null when `recorded` is false or none could be made. False, the benchmark skipped, when
+// start-up failed.
+bool startRecordedPlay(benchmark::State& state, bool recorded, std::FILE*& file) {
+    if (!startGameOrSkip(state)) {
+        return false;
+    }
+    setUpPlayWithTwentyPieces();
+    file = recorded ? std::tmpfile() : nullptr;
+    if (file != nullptr) {
+        startRecordingTo(file, "a benchmark");
+    }
+    return true;
+}
+
+// The recording stopped and the game with it; the size of the recording in bytes.
+long stopRecordedPlay(std::FILE* file) {
+    stopRecording(0);
+    long bytes = 0;
+    if (file != nullptr) {
+        std::fseek(file, 0, SEEK_END);
+        bytes = std::ftell(file);
+        std::fclose(file);
+    }
+    stopGame();
+    return bytes;
+}
+
 // The recorder alone, around frames that do nothing else: an idle frame (its run's line written
 // over in place, "frame N", so that a crash loses no frame), and a frame in which the mouse moved
 // (a `move` line and the `frame` line written and flushed at its end). The file is a real one.
 void recorderPerFrame(benchmark::State& state, bool moving) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    std::FILE* file = nullptr;
+    if (!startRecordedPlay(state, true, file)) {
         return;
     }
-    setUpPlayWithTwentyPieces();
-    std::FILE* file = std::tmpfile();
-    startRecordingTo(file, "a benchmark");
     plat::DeliveryWatcher* watcher = plat::deliveryWatcher();
     int step = 1;
     for (auto _ : state) {
@@ -53,23 +78,12 @@ void recorderPerFrame(benchmark::State& state, bool moving) {
         watcher->keyboardRead(false);
         recordFrameEnds();
     }
-    stopRecording(0);
-    std::fclose(file);
-    stopGame();
-}
-
-void idleFrame(benchmark::State& state) {
-    recorderPerFrame(state, false);
-}
-
-void movingFrame(benchmark::State& state) {
-    recorderPerFrame(state, true);
+    stopRecordedPlay(file);
 }
 
 // The checksum alone (the recorder takes it once a frame).
 void checksum(benchmark::State& state) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    if (!startGameOrSkip(state)) {
         return;
     }
     setUpPlayWithTwentyPieces();
@@ -82,14 +96,9 @@ void checksum(benchmark::State& state) {
 // A whole frame in play (20 pieces, one blinking), with the recorder around it or without: what
 // the message loop does for one frame of the real game.
 void wholeFrame(benchmark::State& state, bool recorded) {
-    if (!startGame()) {
-        state.SkipWithError("the game did not start");
+    std::FILE* file = nullptr;
+    if (!startRecordedPlay(state, recorded, file)) {
         return;
-    }
-    setUpPlayWithTwentyPieces();
-    std::FILE* file = recorded ? std::tmpfile() : nullptr;
-    if (file != nullptr) {
-        startRecordingTo(file, "a benchmark");
     }
     int step = 1;
     for (auto _ : state) {
@@ -104,19 +113,7 @@ void wholeFrame(benchmark::State& state, bool recorded) {
             break;
         }
     }
-    stopRecording(0);
-    if (file != nullptr) {
-        std::fclose(file);
-    }
-    stopGame();
-}
-
-void frameWithoutRecorder(benchmark::State& state) {
-    wholeFrame(state, false);
-}
-
-void frameWithRecorder(benchmark::State& state) {
-    wholeFrame(state, true);
+    stopRecordedPlay(file);
 }
 
 // The size of a recording: one minute of play at 60 frames a second, as a hand plays. It glides
@@ -127,13 +124,10 @@ void bytesPerHour(benchmark::State& state) {
     long bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!startGame()) {
-            state.SkipWithError("the game did not start");
+        std::FILE* file = nullptr;
+        if (!startRecordedPlay(state, true, file)) {
             return;
         }
-        setUpPlayWithTwentyPieces();
-        std::FILE* file = std::tmpfile();
-        startRecordingTo(file, "a benchmark");
         state.ResumeTiming();
         Dice dice;
         int frames = 0;
@@ -174,11 +168,7 @@ void bytesPerHour(benchmark::State& state) {
             }
         }
         state.PauseTiming();
-        stopRecording(0);
-        std::fseek(file, 0, SEEK_END);
-        bytes = std::ftell(file);
-        std::fclose(file);
-        stopGame();
+        bytes = stopRecordedPlay(file);
         state.ResumeTiming();
         state.counters["frames"] = frames;
     }
@@ -187,13 +177,17 @@ void bytesPerHour(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(idleFrame)->Name("record/recorder_idle_frame")->Unit(benchmark::kMicrosecond);
-BENCHMARK(movingFrame)->Name("record/recorder_frame_with_motion")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(recorderPerFrame, idle, false)
+    ->Name("record/recorder_idle_frame")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(recorderPerFrame, moving, true)
+    ->Name("record/recorder_frame_with_motion")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(checksum)->Name("record/state_checksum")->Unit(benchmark::kMicrosecond);
-BENCHMARK(frameWithoutRecorder)
+BENCHMARK_CAPTURE(wholeFrame, unrecorded, false)
     ->Name("record/frame_in_play_without_recorder")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(frameWithRecorder)
+BENCHMARK_CAPTURE(wholeFrame, recorded, true)
     ->Name("record/frame_in_play_with_recorder")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(bytesPerHour)

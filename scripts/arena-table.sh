@@ -27,6 +27,12 @@ trap 'rm -rf "$logs"' EXIT
 echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit, with scripts/arena-table.sh $games:"
 echo "gorvendal-arena --white computer:3 --black PLAYER --games $games --swap --seed 1"
 echo
+# thinking_times WHEN LOG: "median, 99th percentile, maximum ms" of the thinking per frame WHEN
+# in an arena's output.
+thinking_times() {
+    sed -n -E "s/^thinking per frame $1: median ([0-9.]+) ms, 99th percentile ([0-9.]+) ms, maximum ([0-9.]+) ms.*/\\1, \\2, \\3 ms/p" "$2"
+}
+time_rows=""
 echo "| Level 3 against | Won by level 3 | Won by the other | Unfinished (500 turns) |"
 echo "|---|---|---|---|"
 for opponent in "${opponents[@]}"; do
@@ -42,6 +48,7 @@ for opponent in "${opponents[@]}"; do
         's/^summary: [0-9]+ games; --white .* won ([0-9]+), --black .* won ([0-9]+), unfinished ([0-9]+)$/\1 \2 \3/p' \
         "$log")
     echo "| \`$opponent\` | $won | $lost | $unfinished |"
+    time_rows+="| \`$opponent\` | $(thinking_times 'with the turn' "$log") | $(thinking_times 'that searched' "$log") |"$'\n'
 done
 
 echo
@@ -50,10 +57,4 @@ echo "computers together):"
 echo
 echo "| Level 3 against | With the turn: median, 99th percentile, maximum | Searching: median, 99th percentile, maximum |"
 echo "|---|---|---|"
-for opponent in "${opponents[@]}"; do
-    log=$logs/${opponent/:/-}.txt
-    times() {
-        sed -n -E "s/^thinking per frame $1: median ([0-9.]+) ms, 99th percentile ([0-9.]+) ms, maximum ([0-9.]+) ms.*/\\1, \\2, \\3 ms/p" "$log"
-    }
-    echo "| \`$opponent\` | $(times 'with the turn') | $(times 'that searched') |"
-done
+printf '%s' "$time_rows"

@@ -17,6 +17,7 @@
 # - the game itself, configured with emcmake in build-emscripten/game/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 serve=0
@@ -34,26 +35,9 @@ log() { echo "build-web: $*" >&2; }
 # ---------------------------------------------------------------------------------------------
 # Tools
 # ---------------------------------------------------------------------------------------------
-install_packages() {
-    local missing=() package
-    for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$package")
-        fi
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    log "installing: ${missing[*]}"
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
-    fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
-}
 # dpkg-dev unpacks the source packages; cmake, pkg-config and a host compiler build the artwork
 # generator; python3 serves the page.
-install_packages emscripten dpkg-dev cmake pkg-config build-essential libsdl2-dev \
+gorvendal_install_packages emscripten dpkg-dev cmake pkg-config build-essential libsdl2-dev \
     libsdl2-ttf-dev fonts-dejavu-core python3
 
 # emcc runs its JavaScript tools with the system's node; a node other than Debian's (as on these

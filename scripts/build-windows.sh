@@ -21,6 +21,7 @@
 # neither root nor sudo); 1 when installing them or building fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
@@ -38,29 +39,17 @@ cannot_run() {
     log "cannot run here: $*"
     exit 3
 }
-install_missing() {
-    local missing=() package
-    for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$package")
-        fi
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
+required=(mingw-w64 wine wine64 cmake make pkg-config fonts-dejavu-core)
+mapfile -t missing < <(gorvendal_missing_packages "${required[@]}")
+if [ ${#missing[@]} -gt 0 ]; then
     command -v apt-get >/dev/null || cannot_run "${missing[*]} missing, and no apt-get to install them"
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || cannot_run "${missing[*]} missing, and neither root nor sudo"
-        sudo="sudo"
-    fi
-    log "installing: ${missing[*]}"
-    $sudo apt-get update -qq &&
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-            "${missing[@]}" >/dev/null || {
+    [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null ||
+        cannot_run "${missing[*]} missing, and neither root nor sudo"
+    gorvendal_install_packages "${missing[@]}" || {
         log "apt-get could not install ${missing[*]}"
         exit 1
     }
-}
-install_missing mingw-w64 wine wine64 cmake make pkg-config fonts-dejavu-core
+fi
 for command in x86_64-w64-mingw32-g++-posix wine; do
     command -v "$command" >/dev/null || {
         log "$command is not there after installing mingw-w64 and wine"

@@ -1,5 +1,6 @@
 # The Debian packages the project needs, by what they are for, and the one way the scripts
-# install them. Sourced by scripts/setup.sh, bench/run.sh and tests/package/run.sh.
+# install them. Sourced by scripts/setup.sh, the build scripts, bench/run.sh and
+# tests/package/run.sh.
 
 # Building the game, the runner and the artwork, and playing: the compiler, CMake, SDL2,
 # SDL2_ttf and the font.
@@ -19,21 +20,26 @@ GORVENDAL_BENCH_PACKAGES=(libbenchmark-dev)
 # Building and checking the Debian package.
 GORVENDAL_PACKAGING_PACKAGES=(debhelper dpkg-dev fakeroot lintian)
 
-# gorvendal_install_packages PACKAGE...: installs those that are missing with apt-get (through
-# sudo when not root). Fails when they cannot be installed.
-gorvendal_install_packages() {
-    local missing=()
+# gorvendal_missing_packages PACKAGE...: those of them that are not installed, one a line.
+gorvendal_missing_packages() {
     local package
     for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"
         then
-            missing+=("$package")
+            echo "$package"
         fi
     done
+}
+
+# gorvendal_install_packages PACKAGE...: installs those that are missing with apt-get (through
+# sudo when not root), saying which on standard error. Fails when they cannot be installed.
+gorvendal_install_packages() {
+    local missing=()
+    mapfile -t missing < <(gorvendal_missing_packages "$@")
     if [ ${#missing[@]} -eq 0 ]; then
         return 0
     fi
-    echo "Installing: ${missing[*]}"
+    echo "Installing: ${missing[*]}" >&2
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
         sudo="sudo"

@@ -5,13 +5,7 @@
 set -u
 game_dir=$1
 generator=$game_dir/../tools/assets/gorvendal-assets
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=1
-}
+source "$(dirname "$0")/checks.sh"
 
 source_dir=$2
 # The game's files, from its lists: "bitmaps\\cur.bmp" is bitmaps/cur.bmp.

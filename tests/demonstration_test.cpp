@@ -231,13 +231,8 @@ TEST_F(DemonstrationTest, AWholeRunPlaysFourCapturesWithTheirSoundsAndPacing) {
     pressLeft();
     runFrames(1);
     EXPECT_EQ(gameState.demoMode, 0);
-    EXPECT_EQ(gameState.menuVisible, 1);
-    EXPECT_EQ(gameState.cursorUserControlled, 1);
-    EXPECT_EQ(gameState.playPhase, 0);
     EXPECT_EQ(gameState.clickLatch, 0);
-    for (const Cell& cell : board.cells) {
-        EXPECT_EQ(cell.occupied, -1);
-    }
+    expectMenuOverEmptyBoard();
     releaseLeft();
     runFrames(1);
 
@@ -352,9 +347,7 @@ TEST_F(DemonstrationTest, TheUsersMouseAndEscapeAreIgnoredDuringALesson) {
 TEST_F(DemonstrationTest, EscapeWhileThePromptWaitsOpensTheMenuOverTheDemonstration) {
     startGame();
     startDemo();
-    hl::setEscape(true);
-    runFrames(1);
-    hl::setEscape(false);
+    holdEscape(1);
     EXPECT_EQ(gameState.menuVisible, 1);
     EXPECT_EQ(gameState.demoMode, 1);
     // A lesson started under the menu plays to its end, but the board does not take its clicks.
@@ -375,9 +368,7 @@ TEST_F(DemonstrationTest, TheDemonstrationButtonRestartsARunningDemonstration) {
     removePiece(6, 6);
     gameState.demoState = 2;
     gameState.currentPlayer = PLAYER_BLACK;
-    hl::setEscape(true);
-    runFrames(1);
-    hl::setEscape(false);
+    holdEscape(1);
     ASSERT_EQ(gameState.menuVisible, 1);
     startDemo();
     EXPECT_EQ(gameState.demoState, 0);

@@ -17,11 +17,7 @@ e2e_same_picture "the main menu at start" "$E2E_WORK/start.png" "$E2E_WORK/start
 e2e_play_go_to 400 87
 e2e_reference hover "$E2E_SCRIPT"
 e2e_same_picture "the cursor on \"Nouvelle partie\"" "$E2E_WORK/hover.png" "$E2E_WORK/hover.bmp"
-convert "$E2E_WORK/start.png" -crop 150x75+325+50 +repage "$E2E_WORK/button-1-unlit.png"
-convert "$E2E_WORK/hover.png" -crop 150x75+325+50 +repage "$E2E_WORK/button-1-lit.png"
-differing=$(compare -metric AE -fuzz 4% "$E2E_WORK/button-1-unlit.png" "$E2E_WORK/button-1-lit.png" \
-    null: 2>&1 >/dev/null || true)
-differing=${differing%%.*}
+differing=$(e2e_differing "$E2E_WORK/start.png" "$E2E_WORK/hover.png" 150x75+325+50)
 # The cursor alone covers at most 20 x 20 pixels; the lit plate changes far more.
 [ "${differing:-0}" -gt 2000 ] || e2e_fail "the button under the cursor did not light up"
 e2e_pass "the button under the cursor lights up ($differing pixels changed)"
@@ -42,17 +38,8 @@ e2e_reference new-game "$E2E_SCRIPT"
 e2e_same_picture "new game: the menu gone, white's first piece under the cursor" \
     "$E2E_WORK/new-game.png" "$E2E_WORK/new-game.bmp"
 
-# The other nineteen pieces, black and white in turn: black on row 4, white on row 10, clear of
-# the menu's column.
-columns=(0 1 2 3 4 5 13 14 15 16)
-for i in 0 1 2 3 4 5 6 7 8 9; do
-    e2e_play_go_to_square "${columns[$i]}" 4
-    e2e_play_click
-    if [ "$i" -lt 9 ]; then
-        e2e_play_go_to_square "${columns[$i]}" 10
-        e2e_play_click
-    fi
-done
+# The other nineteen pieces.
+e2e_play_place_nineteen
 e2e_reference placed "$E2E_SCRIPT"
 e2e_same_picture "twenty pieces placed where the cursor was" \
     "$E2E_WORK/placed.png" "$E2E_WORK/placed.bmp"
@@ -85,12 +72,8 @@ e2e_reference menu "$E2E_SCRIPT"
 # The selected piece blinks, so only the menu's column is compared.
 e2e_same_picture "Escape: the menu over the game" "$E2E_WORK/menu.png" "$E2E_WORK/menu.bmp" \
     150x525+325+50
-convert "$E2E_WORK/placed.png" -crop 150x75+325+500 +repage "$E2E_WORK/board-slot.png"
-convert "$E2E_WORK/menu.png" -crop 150x75+325+500 +repage "$E2E_WORK/button-7.png"
-differing=$(compare -metric AE -fuzz 10% "$E2E_WORK/button-7.png" "$E2E_WORK/board-slot.png" \
-    null: 2>&1 >/dev/null || true)
-differing=${differing%%.*}
-[ "${differing:-0}" -gt $((150 * 75 / 2)) ] || e2e_fail "no seventh button during the game"
+e2e_expect_button "seventh button during the game" "$E2E_WORK/menu.png" 150x75+325+500 \
+    "$E2E_WORK/placed.png"
 e2e_pass "the seventh button is shown during a game"
 
 # "Quitter", the sixth button, ends the game at once.

@@ -16,20 +16,13 @@ fi
 e2e_start_x
 e2e_start_game
 
-cursorX=390
-cursorY=290
-go_to() {
-    e2e_move $(($1 - cursorX)) $(($2 - cursorY))
-    cursorX=$1
-    cursorY=$2
-}
 # A click on the centre of square (column, row), or as near it as the cursor goes.
 click_square() {
-    go_to $(e2e_square_point "$1" "$2")
+    e2e_go_to_square "$1" "$2"
     e2e_click
 }
 click_at() {
-    go_to "$1" "$2"
+    e2e_go_to "$1" "$2"
     e2e_click
 }
 
@@ -63,7 +56,7 @@ click_at 360 410
 click_at 400 312
 click_at 390 410
 # The cursor on "Quitter": the picture to compare, then the click that ends the game.
-go_to 400 462
+e2e_go_to 400 462
 sleep 0.5
 e2e_shot "$E2E_WORK/end.png"
 xdotool mousedown 1

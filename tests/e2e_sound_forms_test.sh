@@ -13,16 +13,6 @@ WAVECHECK="$E2E_GAME_DIR/../e2e/gorvendal-wavecheck"
 
 e2e_start_x
 
-cursorX=0
-cursorY=0
-go_to() {
-    e2e_move $(($1 - cursorX)) $(($2 - cursorY))
-    cursorX=$1
-    cursorY=$2
-}
-go_to_square() {
-    go_to $((40 * $1 + 20)) $((40 * $2 + 20))
-}
 # A click held long enough to span a frame even on a loaded machine (a press and a release between
 # the same two frames cancel out).
 click() {
@@ -88,19 +78,20 @@ heard_two() {
 play() {
     E2E_FOLDER=$(prepare_folder "$1" "$2")
     e2e_start_command "$E2E_FOLDER" ./gorvendal
-    cursorX=390
-    cursorY=290
+    # The game puts the cursor at (390, 290) as it starts.
+    E2E_CURSOR_X=390
+    E2E_CURSOR_Y=290
     # "Nouvelle partie"; the button is still held when the menu has gone, so white's first piece
     # goes on square (10, 2). Then the other nineteen, black on row 4, white on row 10.
-    go_to 400 87
+    e2e_go_to 400 87
     click_until "no piece on (10, 2) after the new game" piece_at 10 2
     local columns=(0 1 2 3 4 5 13 14 15 16)
     local i
     for i in 0 1 2 3 4 5 6 7 8 9; do
-        go_to_square "${columns[$i]}" 4
+        e2e_go_to_square "${columns[$i]}" 4
         click_until "no piece on (${columns[$i]}, 4)" piece_at "${columns[$i]}" 4
         if [ "$i" -lt 9 ]; then
-            go_to_square "${columns[$i]}" 10
+            e2e_go_to_square "${columns[$i]}" 10
             click_until "no piece on (${columns[$i]}, 10)" piece_at "${columns[$i]}" 10
         fi
     done
@@ -109,9 +100,9 @@ play() {
         e2e_fail "$1/$2: a sound before any piece was selected"
     # White selects its piece on (2, 10): the click. Once it is over, the piece steps to (2, 9):
     # the move.
-    go_to_square 2 10
+    e2e_go_to_square 2 10
     click_until "$1/$2: selecting a piece played no sound" heard_one
-    go_to_square 2 9
+    e2e_go_to_square 2 9
     click_until "$1/$2: the piece did not step to (2, 9)" piece_at 2 9
     e2e_wait_until 20 heard_two ||
         fail_with_shot "$1/$2: two sounds were not heard ($(heard | wc -l))"

@@ -33,16 +33,10 @@ e2e_pass "the window covers the whole 800 x 600 screen"
 # The main menu at start: six buttons in the column 325..475 x 50..500, the board beneath.
 e2e_reference start ""
 e2e_same_picture "main menu at start" "$E2E_WORK/start.png" "$E2E_WORK/start.bmp"
-convert "$E2E_WORK/start.png" -crop 150x75+325+500 +repage "$E2E_WORK/board-slot.png"
 for button in 1 2 3 4 5 6; do
     top=$((50 + 75 * (button - 1)))
-    convert "$E2E_WORK/start.png" -crop "150x75+325+$top" +repage "$E2E_WORK/button.png"
-    differing=$(compare -metric AE -fuzz 10% "$E2E_WORK/button.png" "$E2E_WORK/board-slot.png" \
-        null: 2>&1 >/dev/null || true)
-    differing=${differing%%.*}
-    # Most of a button's pixels are not the board's (the slot below the six buttons is board).
-    [ "${differing:-0}" -gt $((150 * 75 / 2)) ] ||
-        e2e_fail "no button $button at (325, $top): only ${differing:-0} pixels differ from the board"
+    e2e_expect_button "button $button at (325, $top)" "$E2E_WORK/start.png" "150x75+325+$top" \
+        "$E2E_WORK/start.png"
 done
 e2e_pass "six menu buttons drawn at x 325..475, y 50..500, the board below them"
 

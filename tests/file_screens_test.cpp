@@ -174,12 +174,7 @@ TEST_F(FileScreens, AMissingFileClosesTheLoadScreen) {
     gameState.leftButton = 1;
     runFrames(1);
     EXPECT_EQ(gameState.loadScreenActive, 0);
-    EXPECT_EQ(gameState.menuVisible, 1);
-    EXPECT_EQ(gameState.cursorUserControlled, 1);
-    EXPECT_EQ(gameState.playPhase, 0);
-    for (const Cell& cell : board.cells) {
-        EXPECT_EQ(cell.occupied, -1);
-    }
+    expectMenuOverEmptyBoard();
 }
 
 TEST_F(FileScreens, AGameLoadsFromTheMenuAtProgramStartAndPlaysOn) {
@@ -301,9 +296,7 @@ TEST_F(FileScreens, AfterASaveTheLoadScreenLoadsThatFileAtOnce) {
 TEST_F(FileScreens, EscapeLeavesTheLoadScreenAndItsOkButtonAlone) {
     startGame();
     openLoadScreen();
-    hl::setEscape(true);
-    runFrames(3);
-    hl::setEscape(false);
+    holdEscape(3);
     EXPECT_EQ(gameState.menuVisible, 0);
     EXPECT_EQ(gameState.loadScreenActive, 1);
     // OK lies where the menu's quit button would be: the program goes on.
@@ -319,9 +312,7 @@ TEST_F(FileScreens, EscapeDoesNothingOnTheSaveScreen) {
     startGame();
     setUpGameInPlay();
     openSaveScreen();
-    hl::setEscape(true);
-    runFrames(3);
-    hl::setEscape(false);
+    holdEscape(3);
     EXPECT_EQ(gameState.menuVisible, 0);
     EXPECT_EQ(gameState.saveScreenActive, 1);
 }

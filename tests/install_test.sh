@@ -110,12 +110,7 @@ e2e_pass "the launcher made $data with sauv/, bitmaps and waves linked, and runs
 
 # The main menu is there (the pictures were found): "Quitter", the sixth button, ends the game.
 e2e_shot "$E2E_WORK/menu.png"
-convert "$E2E_WORK/menu.png" -crop 150x75+325+500 +repage "$E2E_WORK/board-slot.png"
-convert "$E2E_WORK/menu.png" -crop 150x75+325+425 +repage "$E2E_WORK/quit.png"
-differing=$(compare -metric AE -fuzz 10% "$E2E_WORK/quit.png" "$E2E_WORK/board-slot.png" null: \
-    2>&1 >/dev/null || true)
-differing=${differing%%.*}
-[ "${differing:-0}" -gt $((150 * 75 / 2)) ] || e2e_fail "no menu on the screen"
+e2e_expect_button "menu on the screen" "$E2E_WORK/menu.png" 150x75+325+425 "$E2E_WORK/menu.png"
 e2e_pass "the installed game shows its menu"
 e2e_move 10 172
 e2e_click

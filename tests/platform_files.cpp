@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -16,13 +17,8 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gorvendal-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        ASSERT_FALSE(scratch.path().empty());
+        folder = scratch.path();
     }
     // The game's name of a path in the test folder: "FOLDER\name".
     std::string gamePath(const std::string& name) const { return folder.string() + "\\" + name; }
@@ -33,7 +29,8 @@ class FilesTest : public ::testing::Test {
         return text.str();
     }
 
-    fs::path folder;
+    ScratchFolder scratch{"files"};
+    fs::path folder;  // the scratch folder
 };
 
 TEST_F(FilesTest, BackslashIsAFolderSeparator) {

@@ -12,6 +12,7 @@
 #include "kit/shot.h"
 #include "platform/backend.h"
 #include "platform_fixture.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -59,14 +60,8 @@ class PictureTest : public PlatformTest {
   protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        char pattern[] = "/tmp/gorvendal-pictures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        PlatformTest::TearDown();
+        ASSERT_FALSE(scratch.path().empty());
+        folder = scratch.path();
     }
 
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -91,7 +86,8 @@ class PictureTest : public PlatformTest {
         return pixelsOf(surface);
     }
 
-    fs::path folder;
+    ScratchFolder scratch{"pictures"};
+    fs::path folder;  // the scratch folder
 };
 
 TEST_F(PictureTest, LoadsConvertsAndStretches) {

@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/text_cache.h"
 #include "platform_fixture.h"
+#include "wave_extension.h"
 
 namespace {
 
@@ -223,29 +224,6 @@ TEST_F(SoundTest, FormatsAndSizesTheDeviceTakes) {
         return format;
     };
     const auto same = [](plat::WaveFormat&) {};
-    const auto extension = [](std::uint16_t subFormatTag, std::uint16_t validBits) {
-        plat::WaveFormatExtension out;
-        out.validBitsPerSample = validBits;
-        out.channelMask = 0x3;
-        const std::uint8_t guid[16] = {static_cast<std::uint8_t>(subFormatTag),
-                                       0,
-                                       0,
-                                       0,
-                                       0,
-                                       0,
-                                       0x10,
-                                       0,
-                                       0x80,
-                                       0,
-                                       0,
-                                       0xAA,
-                                       0,
-                                       0x38,
-                                       0x9B,
-                                       0x71};
-        std::copy(std::begin(guid), std::end(guid), out.subFormat);
-        return out;
-    };
     constexpr std::uint16_t kPcm = plat::kWaveFormatPcm;
     constexpr std::uint16_t kFloat = plat::kWaveFormatFloat;
     constexpr std::uint16_t kExt = plat::kWaveFormatExtensible;
@@ -255,10 +233,11 @@ TEST_F(SoundTest, FormatsAndSizesTheDeviceTakes) {
         {"24-bit stereo", pcm(2, 24), {}, 600, Problem::None},
         {"32-bit mono", pcm(1, 32), {}, 400, Problem::None},
         {"float stereo", with(kFloat, 2, 32, same), {}, 800, Problem::None},
-        {"extensible 16-bit", with(kExt, 1, 16, same), extension(1, 16), 200, Problem::None},
-        {"extensible 24 bits in 32", with(kExt, 2, 32, same), extension(1, 24), 800, Problem::None},
-        {"extensible float", with(kExt, 2, 32, same), extension(3, 32), 800, Problem::None},
-        {"extensible, valid bits unset", with(kExt, 1, 24, same), extension(1, 0), 300,
+        {"extensible 16-bit", with(kExt, 1, 16, same), waveExtension(1, 16), 200, Problem::None},
+        {"extensible 24 bits in 32", with(kExt, 2, 32, same), waveExtension(1, 24), 800,
+         Problem::None},
+        {"extensible float", with(kExt, 2, 32, same), waveExtension(3, 32), 800, Problem::None},
+        {"extensible, valid bits unset", with(kExt, 1, 24, same), waveExtension(1, 0), 300,
          Problem::None},
         {"1,000 Hz",
          with(kPcm, 1, 16, [](auto& f) { f.samplesPerSecond = 1000; }),
@@ -274,12 +253,12 @@ TEST_F(SoundTest, FormatsAndSizesTheDeviceTakes) {
         {"4 GB", pcm(1, 8), {}, 0xFFFFFFFF, Problem::None},
         {"ADPCM", with(2, 1, 4, same), {}, 100, Problem::Encoding},
         {"A-law", with(6, 1, 8, same), {}, 100, Problem::Encoding},
-        {"extensible A-law", with(kExt, 1, 8, same), extension(6, 8), 100, Problem::Encoding},
+        {"extensible A-law", with(kExt, 1, 8, same), waveExtension(6, 8), 100, Problem::Encoding},
         {"12-bit", pcm(1, 12), {}, 300, Problem::SampleSize},
         {"64-bit float", with(kFloat, 1, 64, same), {}, 800, Problem::SampleSize},
         {"16-bit float", with(kFloat, 1, 16, same), {}, 800, Problem::SampleSize},
         {"three channels", pcm(3, 16), {}, 600, Problem::Channels},
-        {"six channels, extensible", with(kExt, 6, 24, same), extension(1, 24), 1800,
+        {"six channels, extensible", with(kExt, 6, 24, same), waveExtension(1, 24), 1800,
          Problem::Channels},
         {"no channel", pcm(0, 16), {}, 600, Problem::DamagedHeader},
         {"block alignment wrong",
@@ -293,9 +272,9 @@ TEST_F(SoundTest, FormatsAndSizesTheDeviceTakes) {
          200,
          Problem::DamagedHeader},
         {"extensible, extra size short", with(kExt, 1, 16, [](auto& f) { f.extraSize = 20; }),
-         extension(1, 16), 200, Problem::DamagedHeader},
-        {"extensible, more valid bits than held", with(kExt, 1, 16, same), extension(1, 24), 200,
-         Problem::DamagedHeader},
+         waveExtension(1, 16), 200, Problem::DamagedHeader},
+        {"extensible, more valid bits than held", with(kExt, 1, 16, same), waveExtension(1, 24),
+         200, Problem::DamagedHeader},
         {"999 Hz",
          with(kPcm, 1, 16, [](auto& f) { f.samplesPerSecond = 999; }),
          {},

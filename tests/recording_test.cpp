@@ -20,17 +20,13 @@
 #include "record/recording_files.h"
 #include "record/state_checksum.h"
 #include "replay/runner.h"
+#include "runner_output.h"
+#include "scratch_folder.h"
 #include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,8 +36,8 @@ std::string fileText(const fs::path& path) {
 }
 
 // A script run by the runner in the current folder; with `recording`, recorded into it.
-RunResult runText(const std::string& script, std::string* recording = nullptr) {
-    RunResult run;
+RunnerOutput runText(const std::string& script, std::string* recording = nullptr) {
+    RunnerOutput run;
     std::vector<kit::Command> commands;
     kit::ScriptError error;
     if (!kit::parseScript(script, commands, error)) {
@@ -49,22 +45,16 @@ RunResult runText(const std::string& script, std::string* recording = nullptr) {
         run.err = "error " + std::to_string(error.line) + ": " + error.message;
         return run;
     }
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
     std::FILE* record = recording != nullptr ? std::tmpfile() : nullptr;
     if (record != nullptr) {
         startRecordingTo(record, "a test");
     }
-    run.status = replay::runScript(commands, out, err);
+    run = runCommands(commands);
     if (record != nullptr) {
         stopRecording(0);
         *recording = readWholeFile(record);
         std::fclose(record);
     }
-    run.out = readWholeFile(out);
-    run.err = readWholeFile(err);
-    std::fclose(out);
-    std::fclose(err);
     return run;
 }
 
@@ -97,8 +87,8 @@ class Recording : public HeadlessGame {
     }
 
     std::string recording;
-    RunResult played;
-    RunResult replayed;
+    RunnerOutput played;
+    RunnerOutput replayed;
 };
 
 std::string scenario(const char* name) {
@@ -271,7 +261,7 @@ TEST_F(Recording, AReplayThatTakesAnotherRoadEndsInDiverged) {
     fs::current_path(gameFolder(workDir / "elsewhere"));
 
     // The options file changed: the blink period differs from the first frame on.
-    RunResult run =
+    RunnerOutput run =
         runText("put options.inf " + encodeBase64("blink 3 end") + "\n" + recordingText);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "diverged 60\n");
@@ -308,7 +298,7 @@ TEST_F(Recording, ACutOrDamagedRecordingNeverCrashesTheRunner) {
     std::string text;
     runText(loadScript(), &text);
     fs::current_path(gameFolder(workDir / "damaged"));
-    auto wellFormed = [](const RunResult& run) {
+    auto wellFormed = [](const RunnerOutput& run) {
         std::istringstream lines(run.out);
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("sound ", 0) != 0 && line.rfind("exit ", 0) != 0 &&
@@ -321,7 +311,7 @@ TEST_F(Recording, ACutOrDamagedRecordingNeverCrashesTheRunner) {
     int cuts = 0;
     for (std::size_t end = text.find('\n'); end != std::string::npos;
          end = text.find('\n', end + 1)) {
-        const RunResult run = runText(text.substr(0, end + 1));
+        const RunnerOutput run = runText(text.substr(0, end + 1));
         EXPECT_TRUE(wellFormed(run)) << "cut after byte " << end << ": " << run.out;
         EXPECT_NE(run.status, 2) << "a cut at a line end is a whole script";
         ++cuts;
@@ -334,7 +324,7 @@ TEST_F(Recording, ACutOrDamagedRecordingNeverCrashesTheRunner) {
     for (std::size_t at = 0; at < text.size(); at += step) {
         std::string damaged = text;
         damaged[at] = damaged[at] == '7' ? '3' : '7';
-        const RunResult run = runText(damaged);
+        const RunnerOutput run = runText(damaged);
         EXPECT_TRUE(wellFormed(run)) << "byte " << at << " changed: " << run.out;
         diverged += run.status == 3 ? 1 : 0;
     }
@@ -342,9 +332,9 @@ TEST_F(Recording, ACutOrDamagedRecordingNeverCrashesTheRunner) {
 }
 
 TEST(RecordingFiles, NamedByTheStartKeptToTheNewestAndOthersLeftAlone) {
-    char pattern[] = "/tmp/gorvendal-recordings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder = fs::path(pattern) / "replays";
+    const ScratchFolder scratch("recordings");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path folder = scratch.path() / "replays";
     std::tm when{};
     when.tm_year = 2024 - 1900;
     when.tm_mon = 4;
@@ -380,7 +370,6 @@ TEST(RecordingFiles, NamedByTheStartKeptToTheNewestAndOthersLeftAlone) {
                                         "2024-05-01_14-03-25.txt", "notes.txt"}));
     EXPECT_FALSE(isRecordingName("2024-05-01_14-03-22.txt.bak"));
     EXPECT_FALSE(isRecordingName("2024-05-01 14-03-22.txt"));
-    fs::remove_all(pattern);
 }
 
 // A folder that cannot be made: one line to the debugger output, and the game plays on.

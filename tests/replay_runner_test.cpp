@@ -7,31 +7,18 @@
 
 #include "kit/dump.h"
 #include "replay/runner.h"
+#include "runner_output.h"
 #include "test_support.h"
 
 namespace {
 
-struct RunOutput {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
 class ReplayRunner : public HeadlessGame {
   protected:
-    RunOutput run(const char* script) {
+    RunnerOutput run(const char* script) {
         std::vector<kit::Command> commands;
         kit::ScriptError error;
         EXPECT_TRUE(kit::parseScript(script, commands, error)) << error.message;
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        RunOutput result;
-        result.status = replay::runScript(commands, out, err);
-        result.out = readWholeFile(out);
-        result.err = readWholeFile(err);
-        std::fclose(out);
-        std::fclose(err);
-        return result;
+        return runCommands(commands);
     }
 };
 
@@ -50,7 +37,7 @@ int countOf(const std::string& text, const std::string& part) {
 }  // namespace
 
 TEST_F(ReplayRunner, DumpAfterThreeFramesShowsTheMenuOverAnEmptyBoard) {
-    const RunOutput result = run("frame 3\ndump s.json\n");
+    const RunnerOutput result = run("frame 3\ndump s.json\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     const std::string dump = readFile("s.json");
@@ -115,21 +102,21 @@ TEST_F(ReplayRunner, DumpHoldsEveryStateFieldOnce) {
 }
 
 TEST_F(ReplayRunner, CloseEndsTheProgramWithExitCodeZero) {
-    const RunOutput result = run("frame 2\nclose\nframe 5\ndump never.json\n");
+    const RunnerOutput result = run("frame 2\nclose\nframe 5\ndump never.json\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "exit 2 0\n");
     EXPECT_FALSE(std::filesystem::exists(workDir / "never.json"));
 }
 
 TEST_F(ReplayRunner, NoFrameRunsWhileTheProgramIsInactive) {
-    const RunOutput result =
+    const RunnerOutput result =
         run("frame 2\nfocus out\nframe 50\ndump a.json\nfocus in\nframe\ndump b.json\n");
     EXPECT_TRUE(contains(readFile("a.json"), "\"frame\": 2,"));
     EXPECT_TRUE(contains(readFile("b.json"), "\"frame\": 3,"));
 }
 
 TEST_F(ReplayRunner, LostSurfacesEndTheProgramWithTheBlitMessage) {
-    const RunOutput result = run("frame 4\nlose-surfaces\nframe 3\n");
+    const RunnerOutput result = run("frame 4\nlose-surfaces\nframe 3\n");
     EXPECT_EQ(result.out, "exit 5 0\n");
     EXPECT_EQ(result.err,
               "debug: Impossible d'ex\xC3\xA9"
@@ -139,7 +126,7 @@ TEST_F(ReplayRunner, LostSurfacesEndTheProgramWithTheBlitMessage) {
 TEST_F(ReplayRunner, StartUpWithoutASoundEndsAtOnce) {
     std::filesystem::remove(workDir / "waves");
     std::filesystem::create_directory(workDir / "waves");
-    const RunOutput result = run("frame 3\n");
+    const RunnerOutput result = run("frame 3\n");
     EXPECT_EQ(result.out, "exit 0 0\n");
     EXPECT_EQ(result.err, "");
 }
@@ -157,7 +144,7 @@ TEST_F(ReplayRunner, ShotIsA24BitBmpOfTheLastFlip) {
 }
 
 TEST_F(ReplayRunner, AnUnwritableDumpStopsTheRunWithItsLine) {
-    const RunOutput result = run("frame\ndump no-such-folder/s.json\nframe\n");
+    const RunnerOutput result = run("frame\ndump no-such-folder/s.json\nframe\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "error 2: cannot write no-such-folder/s.json\n");
 }
@@ -165,7 +152,7 @@ TEST_F(ReplayRunner, AnUnwritableDumpStopsTheRunWithItsLine) {
 // The runner's computer command: from the next frame on, the computer places black's pieces
 // through the mouse while the script places white's.
 TEST_F(ReplayRunner, TheComputerCommandPlaysASide) {
-    const RunOutput result =
+    const RunnerOutput result =
         run("frame\n"
             "move 10 -203\npress\nframe\nrelease\nframe\n"  // "Nouvelle partie"
             "computer black 2\n"

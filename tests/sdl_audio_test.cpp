@@ -18,6 +18,7 @@
 #include "platform/sdl/wave_samples.h"
 #include "platform/wave_formats.h"
 #include "wave_builder.h"
+#include "wave_extension.h"
 
 namespace {
 
@@ -64,6 +65,15 @@ class SdlAudioTest : public ::testing::Test {
         std::vector<Sint16> out(static_cast<std::size_t>(frames * channels_), 12345);
         audio_.mix(out.data(), out.size());
         return out;
+    }
+    // Pulls `frames` frames and counts those whose first channel is not silent.
+    int loudFrames(int frames) {
+        const std::vector<Sint16> out = pull(frames);
+        int loud = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            loud += out[static_cast<std::size_t>(frame * channels_)] != 0 ? 1 : 0;
+        }
+        return loud;
     }
     static int countEqual(const std::vector<Sint16>& samples, Sint16 value) {
         int count = 0;
@@ -112,13 +122,8 @@ TEST_F(SdlAudioTest, ResamplesToTheDeviceRate) {
     sound.bytes.assign(2 * 1000, 0x10);  // 1000 frames of 0x1010
     audio_.setSound(2, sound);
     audio_.play(2, false);
-    const std::vector<Sint16> out = pull(4000);
-    int loudFrames = 0;
-    for (int frame = 0; frame < 4000; ++frame) {
-        loudFrames += out[static_cast<std::size_t>(frame * channels_)] != 0 ? 1 : 0;
-    }
     // Twice as many frames at twice the rate, give or take the converter's edges.
-    EXPECT_NEAR(loudFrames, 2000, 40);
+    EXPECT_NEAR(loudFrames(4000), 2000, 40);
 }
 
 TEST_F(SdlAudioTest, MixesSeveralSoundsAndClampsTheSum) {
@@ -224,30 +229,6 @@ WaveFormat waveFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t r
     return format;
 }
 
-plat::WaveFormatExtension extensionFor(std::uint16_t subFormatTag, std::uint16_t validBits) {
-    plat::WaveFormatExtension extension;
-    extension.validBitsPerSample = validBits;
-    extension.channelMask = 0x3;
-    const std::uint8_t guid[16] = {static_cast<std::uint8_t>(subFormatTag & 0xFF),
-                                   static_cast<std::uint8_t>(subFormatTag >> 8),
-                                   0x00,
-                                   0x00,
-                                   0x00,
-                                   0x00,
-                                   0x10,
-                                   0x00,
-                                   0x80,
-                                   0x00,
-                                   0x00,
-                                   0xAA,
-                                   0x00,
-                                   0x38,
-                                   0x9B,
-                                   0x71};
-    std::copy(std::begin(guid), std::end(guid), extension.subFormat);
-    return extension;
-}
-
 // One rule for both back ends: what a sound buffer accepts under the headless back end (the
 // tests, the runner) is what the SDL back end converts and plays, and nothing else.
 TEST_F(SdlAudioTest, SoundBuffersAcceptWhatThisDeviceConvertsAndNothingElse) {
@@ -330,7 +311,7 @@ TEST_F(SdlAudioTest, EveryKindOfSampleComesOutAtItsLevel) {
             SoundData sound;
             sound.format = waveFormat(c.tag, channels, rate, c.bits);
             if (c.tag == plat::kWaveFormatExtensible) {
-                sound.extension = extensionFor(c.subFormat, c.bits);
+                sound.extension = waveExtension(c.subFormat, c.bits);
             }
             sound.bytes.assign(bytes.begin(), bytes.end());
             audio_.setSound(9, sound);
@@ -364,12 +345,7 @@ TEST_F(SdlAudioTest, ResamplesEveryKindToTheDeviceRate) {
         sound.bytes.assign(bytes.begin(), bytes.end());
         audio_.setSound(3, sound);
         audio_.play(3, false);
-        const std::vector<Sint16> out = pull(4000);
-        int loudFrames = 0;
-        for (int frame = 0; frame < 4000; ++frame) {
-            loudFrames += out[static_cast<std::size_t>(frame * channels_)] != 0 ? 1 : 0;
-        }
-        EXPECT_NEAR(loudFrames, 2000, 40);
+        EXPECT_NEAR(loudFrames(4000), 2000, 40);
         audio_.drop(3);
     }
 }

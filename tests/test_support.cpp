@@ -71,6 +71,21 @@ void HeadlessGame::clickAt(int x, int y) {
     runFrames(1);
 }
 
+void HeadlessGame::holdEscape(int frames) {
+    plat::headless::setEscape(true);
+    runFrames(frames);
+    plat::headless::setEscape(false);
+}
+
+void HeadlessGame::expectMenuOverEmptyBoard() const {
+    EXPECT_EQ(gameState.menuVisible, 1);
+    EXPECT_EQ(gameState.cursorUserControlled, 1);
+    EXPECT_EQ(gameState.playPhase, 0);
+    for (const Cell& cell : board.cells) {
+        EXPECT_EQ(cell.occupied, -1);
+    }
+}
+
 std::vector<std::pair<int, int>> HeadlessGame::sounds() const {
     std::vector<std::pair<int, int>> out;
     for (const auto& event : plat::headless::soundLog()) {

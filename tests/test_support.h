@@ -34,6 +34,10 @@ class HeadlessGame : public ::testing::Test {
     void moveCursorTo(int x, int y);
     // Clicks at (x, y): move there, hold the button one frame, release it the next frame.
     void clickAt(int x, int y);
+    // Holds Escape down for `frames` frames, then lets it go.
+    void holdEscape(int frames);
+    // Expects the main menu over an empty board, out of play, the cursor the player's.
+    void expectMenuOverEmptyBoard() const;
     // Sounds asked for so far: their SoundId (0 click, 1 move, 2 attack, 3 win) and frame.
     std::vector<std::pair<int, int>> sounds() const;
     // Writes a file (relative to the working folder).

@@ -73,6 +73,19 @@ void keyedCopy(std::uint16_t* out, const std::uint16_t* in, std::size_t count, s
     store8(out + last, (lastOut & transparent) | (lastIn & ~transparent));
 }
 
+// A short row of `count` pixels (at least one word's worth) copied as two words that may
+// overlap: its first pixels and its last.
+template <typename Word>
+void copyEnds(std::uint16_t* out, const std::uint16_t* in, std::size_t count) {
+    constexpr std::size_t wordPixels = sizeof(Word) / sizeof(std::uint16_t);
+    Word first;
+    Word second;
+    std::memcpy(&first, in, sizeof first);
+    std::memcpy(&second, in + count - wordPixels, sizeof second);
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + count - wordPixels, &second, sizeof second);
+}
+
 // A row of `count` pixels copied; short rows without a call.
 void copyPixels(std::uint16_t* out, const std::uint16_t* in, std::size_t count) {
     if (count >= 64) {
@@ -85,19 +98,9 @@ void copyPixels(std::uint16_t* out, const std::uint16_t* in, std::size_t count) 
         }
         store8(out + last, lastIn);
     } else if (count >= 4) {
-        std::uint64_t first;
-        std::uint64_t second;
-        std::memcpy(&first, in, sizeof first);
-        std::memcpy(&second, in + count - 4, sizeof second);
-        std::memcpy(out, &first, sizeof first);
-        std::memcpy(out + count - 4, &second, sizeof second);
+        copyEnds<std::uint64_t>(out, in, count);
     } else if (count >= 2) {
-        std::uint32_t first;
-        std::uint32_t second;
-        std::memcpy(&first, in, sizeof first);
-        std::memcpy(&second, in + count - 2, sizeof second);
-        std::memcpy(out, &first, sizeof first);
-        std::memcpy(out + count - 2, &second, sizeof second);
+        copyEnds<std::uint32_t>(out, in, count);
     } else if (count == 1) {
         out[0] = in[0];
     }
@@ -162,6 +165,131 @@ bool expandRuns(std::uint16_t* out, const std::uint16_t* row, const Run* runs, s
     return holdsKey;
 }
 
+// The part of the destination rectangle that lies on the target; false when none does.
+bool visiblePart(const PixelTarget& target, const Span& destination, Span& visible) {
+    visible.left = std::max<std::int64_t>(destination.left, 0);
+    visible.top = std::max<std::int64_t>(destination.top, 0);
+    visible.right = std::min<std::int64_t>(destination.right, target.width);
+    visible.bottom = std::min<std::int64_t>(destination.bottom, target.height);
+    return visible.left < visible.right && visible.top < visible.bottom;
+}
+
+// Which source column each visible destination column shows: nothing to look up when the widths
+// are the same; a list of runs when the picture is widened a lot (each source pixel then fills a
+// stretch of the row at once); otherwise one source column per destination column.
+struct ColumnMap {
+    enum class Kind { Straight, Columns, Runs } kind;
+    const std::uint32_t* columns = nullptr;  // Columns: one per visible destination column
+    const Run* runs = nullptr;               // Runs: runCount of them
+    std::size_t runCount = 0;
+};
+
+ColumnMap mapColumns(std::int64_t sourceLeft, std::int64_t sourceWidth,
+                     std::int64_t destinationWidth, std::int64_t skipped,
+                     std::size_t visibleWidth) {
+    if (sourceWidth == destinationWidth) {
+        return {.kind = ColumnMap::Kind::Straight};
+    }
+    Walk walk = walkFor(sourceWidth, destinationWidth, skipped);
+    const auto left = static_cast<std::uint32_t>(sourceLeft);
+    const auto nextColumn = [&] {
+        const auto column = left + static_cast<std::uint32_t>(walk.position >> 16);
+        walk.position += walk.step;
+        return column;
+    };
+    if (destinationWidth >= 4 * sourceWidth) {
+        thread_local std::vector<Run> runs;
+        runs.clear();
+        for (std::size_t i = 0; i < visibleWidth; ++i) {
+            const std::uint32_t column = nextColumn();
+            if (!runs.empty() && runs.back().column == column) {
+                ++runs.back().count;
+            } else {
+                runs.push_back({column, 1});
+            }
+        }
+        return {.kind = ColumnMap::Kind::Runs, .runs = runs.data(), .runCount = runs.size()};
+    }
+    thread_local std::vector<std::uint32_t> columns;
+    columns.resize(visibleWidth);
+    for (std::size_t i = 0; i < visibleWidth; ++i) {
+        columns[i] = nextColumn();
+    }
+    return {.kind = ColumnMap::Kind::Columns, .columns = columns.data()};
+}
+
+// The source row of each visible destination row in turn, top to bottom.
+struct SourceRows {
+    const std::uint16_t* pixels;  // the first column read, in row 0
+    std::int64_t pitch;
+    std::int64_t top;
+    Walk walk;
+
+    const std::uint16_t* next() {
+        const std::int64_t row = top + static_cast<std::int64_t>(walk.position >> 16);
+        walk.position += walk.step;
+        return pixels + row * pitch;
+    }
+};
+
+// The visible destination rows: `count` rows of `width` pixels, `pitch` apart.
+struct TargetRows {
+    std::uint16_t* first;
+    std::int64_t pitch;
+    std::int64_t count;
+    std::size_t width;
+};
+
+// The same width: each source row straight onto its destination row.
+void copyStraight(const TargetRows& out, SourceRows rows, bool keyed, std::uint16_t key) {
+    std::uint16_t* row = out.first;
+    if (keyed) {
+        for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {
+            keyedCopy(row, rows.next(), out.width, key);
+        }
+    } else {
+        for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {
+            copyPixels(row, rows.next(), out.width);
+        }
+    }
+}
+
+// Narrowed or slightly widened, each source row shown at most once: one pass per row.
+void copyMapped(const TargetRows& out, SourceRows rows, const std::uint32_t* columns, bool keyed,
+                std::uint16_t key) {
+    std::uint16_t* row = out.first;
+    for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {
+        copyRowMapped(row, rows.next(), columns, out.width, keyed, key);
+    }
+}
+
+// Widened: each resized source row is built once, then put down on every destination row that
+// shows it (30 rows each when the 20-pixel background fills the screen), copied whole when it
+// holds no key pixel, otherwise eight pixels at a time around the key.
+void copyWidened(const TargetRows& out, SourceRows rows, const ColumnMap& map, bool keyed,
+                 std::uint16_t key) {
+    thread_local std::vector<std::uint16_t> resized;
+    resized.resize(out.width);
+    std::uint16_t* row = out.first;
+    const std::uint16_t* source = rows.next();
+    std::int64_t y = 0;
+    while (y < out.count) {
+        const bool holdsKey =
+            map.kind == ColumnMap::Kind::Runs
+                ? expandRuns(resized.data(), source, map.runs, map.runCount, key)
+                : expandMapped(resized.data(), source, map.columns, out.width, key);
+        const std::uint16_t* shown = source;
+        for (; y < out.count && source == shown; ++y, row += out.pitch) {
+            if (keyed && holdsKey) {
+                keyedCopy(row, resized.data(), out.width, key);
+            } else {
+                copyPixels(row, resized.data(), out.width);
+            }
+            source = rows.next();
+        }
+    }
+}
+
 }  // namespace
 
 void stretchCopy(const PixelTarget& target, const Span& destination, const PixelSource& source,
@@ -170,102 +298,30 @@ void stretchCopy(const PixelTarget& target, const Span& destination, const Pixel
     const std::int64_t destinationHeight = destination.bottom - destination.top;
     const std::int64_t sourceWidth = sourceRect.right - sourceRect.left;
     const std::int64_t sourceHeight = sourceRect.bottom - sourceRect.top;
-    if (destinationWidth <= 0 || destinationHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
+    Span visible;
+    if (destinationWidth <= 0 || destinationHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0 ||
+        !visiblePart(target, destination, visible)) {
         return;
     }
-    // The visible part of the destination rectangle.
-    const std::int64_t left = std::max<std::int64_t>(destination.left, 0);
-    const std::int64_t top = std::max<std::int64_t>(destination.top, 0);
-    const std::int64_t right = std::min<std::int64_t>(destination.right, target.width);
-    const std::int64_t bottom = std::min<std::int64_t>(destination.bottom, target.height);
-    if (left >= right || top >= bottom) {
-        return;
-    }
-    const auto visibleWidth = static_cast<std::size_t>(right - left);
-
-    // Which source column each visible destination column shows: as a list of runs when the
-    // picture is widened a lot (each source pixel then fills a stretch of the row at once),
-    // otherwise as one source column per destination column.
-    thread_local std::vector<std::uint32_t> columns;
-    thread_local std::vector<Run> runs;
-    const bool straight = sourceWidth == destinationWidth;
-    const bool useRuns = !straight && destinationWidth >= 4 * sourceWidth;
-    if (!straight) {
-        Walk walk = walkFor(sourceWidth, destinationWidth, left - destination.left);
-        const auto sourceLeft = static_cast<std::uint32_t>(sourceRect.left);
-        if (useRuns) {
-            runs.clear();
-            for (std::size_t i = 0; i < visibleWidth; ++i) {
-                const auto column = sourceLeft + static_cast<std::uint32_t>(walk.position >> 16);
-                if (!runs.empty() && runs.back().column == column) {
-                    ++runs.back().count;
-                } else {
-                    runs.push_back({column, 1});
-                }
-                walk.position += walk.step;
-            }
-        } else {
-            columns.resize(visibleWidth);
-            for (std::size_t i = 0; i < visibleWidth; ++i) {
-                columns[i] = sourceLeft + static_cast<std::uint32_t>(walk.position >> 16);
-                walk.position += walk.step;
-            }
-        }
-    }
-
-    Walk rows = walkFor(sourceHeight, destinationHeight, top - destination.top);
-    const auto rowAt = [&](std::int64_t y) { return target.pixels + y * target.width + left; };
-    const auto nextSourceRow = [&] {
-        const std::int64_t row = sourceRect.top + static_cast<std::int64_t>(rows.position >> 16);
-        rows.position += rows.step;
-        return row * source.pitch;
-    };
-
-    if (straight) {
-        // The same width: each source row straight onto its destination row.
-        const std::uint16_t* from = source.pixels + sourceRect.left + (left - destination.left);
-        std::uint16_t* out = rowAt(top);
-        if (keyed) {
-            for (std::int64_t y = top; y < bottom; ++y, out += target.width) {
-                keyedCopy(out, from + nextSourceRow(), visibleWidth, key);
-            }
-        } else {
-            for (std::int64_t y = top; y < bottom; ++y, out += target.width) {
-                copyPixels(out, from + nextSourceRow(), visibleWidth);
-            }
-        }
-        return;
-    }
-    if (!useRuns && destinationHeight <= sourceHeight) {
-        // Narrowed or slightly widened, each source row shown at most once: one pass per row.
-        for (std::int64_t y = top; y < bottom; ++y) {
-            copyRowMapped(rowAt(y), source.pixels + nextSourceRow(), columns.data(), visibleWidth,
-                          keyed, key);
-        }
-        return;
-    }
-
-    // Widened: each resized source row is built once, then put down on every destination row
-    // that shows it (30 rows each when the 20-pixel background fills the screen), copied whole
-    // when it holds no key pixel, otherwise eight pixels at a time around the key.
-    thread_local std::vector<std::uint16_t> resized;
-    resized.resize(visibleWidth);
-    std::int64_t y = top;
-    std::int64_t rowStart = nextSourceRow();
-    while (y < bottom) {
-        const bool holdsKey = useRuns ? expandRuns(resized.data(), source.pixels + rowStart,
-                                                   runs.data(), runs.size(), key)
-                                      : expandMapped(resized.data(), source.pixels + rowStart,
-                                                     columns.data(), visibleWidth, key);
-        const std::int64_t shown = rowStart;
-        for (; y < bottom && rowStart == shown; ++y) {
-            if (keyed && holdsKey) {
-                keyedCopy(rowAt(y), resized.data(), visibleWidth, key);
-            } else {
-                copyPixels(rowAt(y), resized.data(), visibleWidth);
-            }
-            rowStart = nextSourceRow();
-        }
+    // What clipping cut away of the destination rectangle, on the left and at the top.
+    const std::int64_t skippedLeft = visible.left - destination.left;
+    const std::int64_t skippedTop = visible.top - destination.top;
+    const TargetRows out{target.pixels + visible.top * target.width + visible.left, target.width,
+                         visible.bottom - visible.top,
+                         static_cast<std::size_t>(visible.right - visible.left)};
+    const ColumnMap map =
+        mapColumns(sourceRect.left, sourceWidth, destinationWidth, skippedLeft, out.width);
+    // The straight copy reads the row from its first visible column; the others through the map.
+    const std::int64_t firstColumn =
+        map.kind == ColumnMap::Kind::Straight ? sourceRect.left + skippedLeft : 0;
+    const SourceRows rows{source.pixels + firstColumn, source.pitch, sourceRect.top,
+                          walkFor(sourceHeight, destinationHeight, skippedTop)};
+    if (map.kind == ColumnMap::Kind::Straight) {
+        copyStraight(out, rows, keyed, key);
+    } else if (map.kind == ColumnMap::Kind::Columns && destinationHeight <= sourceHeight) {
+        copyMapped(out, rows, map.columns, keyed, key);
+    } else {
+        copyWidened(out, rows, map, keyed, key);
     }
 }
 

@@ -266,15 +266,19 @@ e2e_script_add() {
     E2E_SCRIPT+="$1"$'\n'
 }
 
-# e2e_play_go_to X Y: the cursor to (X, Y).
-e2e_play_go_to() {
-    local dx=$(($1 - E2E_CURSOR_X))
-    local dy=$(($2 - E2E_CURSOR_Y))
-    e2e_move "$dx" "$dy"
-    e2e_script_add "move $dx $dy"
-    e2e_script_add "frame"
+# e2e_go_to X Y: the cursor to (X, Y), from where it was (E2E_CURSOR_X, E2E_CURSOR_Y; a test
+# that starts the game again sets them back to where the game puts it).
+e2e_go_to() {
+    e2e_move $(($1 - E2E_CURSOR_X)) $(($2 - E2E_CURSOR_Y))
     E2E_CURSOR_X=$1
     E2E_CURSOR_Y=$2
+}
+
+# e2e_play_go_to X Y: the cursor to (X, Y), kept in the script.
+e2e_play_go_to() {
+    e2e_script_add "move $(($1 - E2E_CURSOR_X)) $(($2 - E2E_CURSOR_Y))"
+    e2e_script_add "frame"
+    e2e_go_to "$1" "$2"
 }
 
 # e2e_square_point COLUMN ROW: "X Y", the centre of that square; on the last column and row, as
@@ -282,6 +286,11 @@ e2e_play_go_to() {
 e2e_square_point() {
     local x=$((40 * $1 + 20)) y=$((40 * $2 + 20))
     echo "$((x < 779 ? x : 779)) $((y < 579 ? y : 579))"
+}
+
+# e2e_go_to_square COLUMN ROW: the cursor to that square's e2e_square_point.
+e2e_go_to_square() {
+    e2e_go_to $(e2e_square_point "$1" "$2")
 }
 
 # e2e_play_go_to_square COLUMN ROW: the cursor to the centre of that square.
@@ -295,6 +304,21 @@ e2e_play_click() {
     e2e_script_add "frame 3"
     e2e_script_add "release"
     e2e_script_add "frame 2"
+}
+
+# e2e_play_place_nineteen: after white's first piece, the other nineteen, black and white in
+# turn: black on row 4, white on row 10, clear of the menu's column.
+e2e_play_place_nineteen() {
+    local columns=(0 1 2 3 4 5 13 14 15 16)
+    local i
+    for i in 0 1 2 3 4 5 6 7 8 9; do
+        e2e_play_go_to_square "${columns[$i]}" 4
+        e2e_play_click
+        if [ "$i" -lt 9 ]; then
+            e2e_play_go_to_square "${columns[$i]}" 10
+            e2e_play_click
+        fi
+    done
 }
 
 e2e_play_escape() {
@@ -316,16 +340,33 @@ e2e_reference() {
     [ -s "$E2E_WORK/$name.bmp" ] || e2e_fail "the headless runner wrote no picture for $name"
 }
 
+# e2e_parts_differing A GEOMETRY_A B GEOMETRY_B FUZZ: how many pixels of the WxH+X+Y part
+# GEOMETRY_A of picture A differ by more than FUZZ (a percentage) from those of the part
+# GEOMETRY_B of the same size of picture B.
+e2e_parts_differing() {
+    local count
+    convert "$1" -crop "$2" +repage "$E2E_WORK/part-a.png"
+    convert "$3" -crop "$4" +repage "$E2E_WORK/part-b.png"
+    count=$(compare -metric AE -fuzz "$5" "$E2E_WORK/part-a.png" "$E2E_WORK/part-b.png" null: 2>&1 \
+        >/dev/null || true)
+    echo "${count%%.*}"
+}
+
 # e2e_differing A B [GEOMETRY]: how many pixels of the two pictures (or of the WxH+X+Y part of
 # both) differ by more than a rounding of the 16-bit colours.
 e2e_differing() {
     local geometry=${3:-800x600+0+0}
-    local count
-    convert "$1" -crop "$geometry" +repage "$E2E_WORK/part-a.png"
-    convert "$2" -crop "$geometry" +repage "$E2E_WORK/part-b.png"
-    count=$(compare -metric AE -fuzz 4% "$E2E_WORK/part-a.png" "$E2E_WORK/part-b.png" null: 2>&1 \
-        >/dev/null || true)
-    echo "${count%%.*}"
+    e2e_parts_differing "$1" "$geometry" "$2" "$geometry" 4%
+}
+
+# e2e_expect_button WHAT PICTURE GEOMETRY BOARD_PICTURE: the 150 x 75 part GEOMETRY of PICTURE
+# shows a button: most of its pixels differ from the board's slot below the menu's six buttons
+# in BOARD_PICTURE. Fails with "no WHAT" otherwise.
+e2e_expect_button() {
+    local differing
+    differing=$(e2e_parts_differing "$2" "$3" "$4" 150x75+325+500 10%)
+    [ "${differing:-0}" -gt $((150 * 75 / 2)) ] ||
+        e2e_fail "no $1: only ${differing:-0} pixels differ from the board"
 }
 
 # e2e_same_picture WHAT SHOT REFERENCE [GEOMETRY]: the screen (taken into SHOT) shows exactly the

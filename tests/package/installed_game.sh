@@ -44,16 +44,8 @@ e2e_reference new-game "$E2E_SCRIPT"
 e2e_same_picture "a new game, white's first piece placed" \
     "$E2E_WORK/new-game.png" "$E2E_WORK/new-game.bmp"
 
-# The other nineteen pieces (only a game in play can be saved): black on row 4, white on row 10.
-columns=(0 1 2 3 4 5 13 14 15 16)
-for i in 0 1 2 3 4 5 6 7 8 9; do
-    e2e_play_go_to_square "${columns[$i]}" 4
-    e2e_play_click
-    if [ "$i" -lt 9 ]; then
-        e2e_play_go_to_square "${columns[$i]}" 10
-        e2e_play_click
-    fi
-done
+# The other nineteen pieces (only a game in play can be saved).
+e2e_play_place_nineteen
 e2e_reference placed "$E2E_SCRIPT"
 e2e_same_picture "twenty pieces placed" "$E2E_WORK/placed.png" "$E2E_WORK/placed.bmp"
 

@@ -5,19 +5,7 @@
 # game, the summary and every game's recording must be the same; only the processor times
 # differ.
 # Usage: arena_test.sh WINDOWS_GAME_DIR LINUX_GAME_DIR
-set -u
-windows_dir=$(cd "$1" && pwd)
-linux_dir=$(cd "$2" && pwd)
-WINE_GAME_DIR=$windows_dir
-source "$(dirname "$0")/wine.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL [$name]: $*"
-    failed=1
-}
+source "$(dirname "$0")/prelude.sh"
 
 # play SYSTEM NAME ARGUMENTS...: the arena in $work/NAME/SYSTEM, beside that build's waves and
 # pictures, recording into games/; its output without the processor times, in out.txt.

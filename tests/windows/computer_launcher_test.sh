@@ -98,19 +98,25 @@ black=$(pieces 1)
     e2e_fail "$white white and $black black pieces on the board, not one of each"
 e2e_pass "the computer placed black's first piece after white's (the recording replays to it)"
 
+# close_message_box WHEN: the launcher started last (E2E_GAME_PID) shows a message box and waits;
+# the box closed, it ends. Its exit code is left in $code.
+close_message_box() {
+    e2e_wait_until 60 e2e_find_window || e2e_fail "no message box within 60 seconds $1"
+    e2e_game_ended && e2e_fail "it ended $1 while its message box was to be shown"
+    "$E2E_XCLOSE" "$E2E_WINDOW" || e2e_fail "could not close the message box $1"
+    e2e_wait_until 30 e2e_game_ended || e2e_fail "still running $1 after its message box was closed"
+    code=0
+    wait "$E2E_GAME_PID" || code=$?
+    E2E_GAME_PID=""
+}
+
 # Alone in a folder, without the game, it says so in a message box (its window is named as the
 # game's); closing the box ends it with exit code 1.
 mkdir "$E2E_WORK/alone"
 cp "$E2E_WORK/zip/$top/$launcher" "$E2E_WORK/alone/"
 (cd "$E2E_WORK" && exec wine "$E2E_WORK/alone/$launcher" >alone.out 2>alone.err) &
 E2E_GAME_PID=$!
-e2e_wait_until 60 e2e_find_window || e2e_fail "no message box within 60 seconds"
-e2e_game_ended && e2e_fail "it ended while its message box was to be shown"
-"$E2E_XCLOSE" "$E2E_WINDOW" || e2e_fail "could not close the message box"
-e2e_wait_until 30 e2e_game_ended || e2e_fail "still running after its message box was closed"
-code=0
-wait "$E2E_GAME_PID" || code=$?
-E2E_GAME_PID=""
+close_message_box "without the game"
 [ "$code" -eq 1 ] || e2e_fail "without the game it ended with exit code $code, not 1"
 e2e_pass "without gorvendal.exe beside it: a message box, then exit code 1"
 
@@ -119,13 +125,7 @@ e2e_pass "without gorvendal.exe beside it: a message box, then exit code 1"
 # with the game's exit code, 2.
 (cd "$E2E_WORK" && exec wine "$E2E_FOLDER/$launcher" --pace vite >refused.out 2>refused.err) &
 E2E_GAME_PID=$!
-e2e_wait_until 60 e2e_find_window || e2e_fail "no message box within 60 seconds for --pace vite"
-e2e_game_ended && e2e_fail "it ended while its message box was to be shown"
-"$E2E_XCLOSE" "$E2E_WINDOW" || e2e_fail "could not close the message box"
-e2e_wait_until 30 e2e_game_ended || e2e_fail "still running after its message box was closed"
-code=0
-wait "$E2E_GAME_PID" || code=$?
-E2E_GAME_PID=""
+close_message_box "with --pace vite"
 [ "$code" -eq 2 ] || e2e_fail "with --pace vite it ended with exit code $code, not 2"
 grep -qF "gorvendal: --pace does not take 'vite'" "$E2E_WORK/refused.err" ||
     e2e_fail "the game's message is not on the launcher's standard error: \

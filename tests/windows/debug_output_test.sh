@@ -3,18 +3,7 @@
 # (OutputDebugStringA, which wine's debugstr channel shows). The game is started from another
 # working folder, and a display it cannot open makes it end at once with exit code 0, saying why.
 # Usage: debug_output_test.sh WINDOWS_GAME_DIR
-set -u
-windows_dir=$(cd "$1" && pwd)
-WINE_GAME_DIR=$windows_dir
-source "$(dirname "$0")/wine.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=1
-}
+source "$(dirname "$0")/prelude.sh"
 
 code=0
 (cd "$work" && SDL_VIDEODRIVER=none-such WINEDEBUG=-all,warn+debugstr timeout 120 \

@@ -5,20 +5,7 @@
 # byte. Its standard output and error, and its saved games, are text, which Windows writes with
 # CR LF line ends: each must be the Linux file byte for byte with every LF made CR LF.
 # Usage: replay_test.sh WINDOWS_GAME_DIR LINUX_GAME_DIR SOURCE_DIR
-set -u
-windows_dir=$(cd "$1" && pwd)
-linux_dir=$(cd "$2" && pwd)
-source_dir=$(cd "$3" && pwd)
-WINE_GAME_DIR=$windows_dir
-source "$(dirname "$0")/wine.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL [$name]: $*"
-    failed=1
-}
+source "$(dirname "$0")/prelude.sh"
 
 # Both builds generate the same pictures and sounds.
 for folder in bitmaps waves; do

@@ -3,20 +3,7 @@
 # loads in the Linux build, and one saved by the Linux build (LF) loads in the Windows build, each
 # into the very board that was saved, exactly as each build loads its own.
 # Usage: saves_test.sh WINDOWS_GAME_DIR LINUX_GAME_DIR SOURCE_DIR
-set -u
-windows_dir=$(cd "$1" && pwd)
-linux_dir=$(cd "$2" && pwd)
-source_dir=$(cd "$3" && pwd)
-WINE_GAME_DIR=$windows_dir
-source "$(dirname "$0")/wine.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=1
-}
+source "$(dirname "$0")/prelude.sh"
 
 # run SYSTEM FOLDER SCRIPT [SAVE]: the runner of that build plays SCRIPT in FOLDER, whose sauv/
 # holds SAVE as ABCDE.SAV when it is given.

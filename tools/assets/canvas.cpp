@@ -97,39 +97,46 @@ void Canvas::fill(const Shade& shade) {
     }
 }
 
-void Canvas::paint(int left, int top, int right, int bottom, const Distance& distance,
-                   const Shade& shade, float opacity) {
+namespace {
+
+// Calls visit(x, y) for every pixel of [left, right) x [top, bottom) that lies on a canvas of
+// width x height.
+template <typename Visit>
+void forEachPixel(int left, int top, int right, int bottom, int width, int height, Visit visit) {
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, width_);
-    bottom = std::min(bottom, height_);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
-            const float px = x + 0.5f;
-            const float py = y + 0.5f;
-            const float coverage = clamp01(0.5f - distance(px, py));
-            if (coverage > 0.0f) {
-                blend(x, y, shade(px, py), coverage * opacity);
-            }
+            visit(x, y);
         }
     }
 }
 
+}  // namespace
+
+void Canvas::paint(int left, int top, int right, int bottom, const Distance& distance,
+                   const Shade& shade, float opacity) {
+    forEachPixel(left, top, right, bottom, width_, height_, [&](int x, int y) {
+        const float px = x + 0.5f;
+        const float py = y + 0.5f;
+        const float coverage = clamp01(0.5f - distance(px, py));
+        if (coverage > 0.0f) {
+            blend(x, y, shade(px, py), coverage * opacity);
+        }
+    });
+}
+
 void Canvas::shadow(int left, int top, int right, int bottom, const Distance& distance,
                     float softness, float strength) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, width_);
-    bottom = std::min(bottom, height_);
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const float d = distance(x + 0.5f, y + 0.5f);
-            const float darkness = 1.0f - smoothstep(-softness * 0.5f, softness, d);
-            if (darkness > 0.02f) {
-                blend(x, y, Colour{0, 0, 0}, darkness * strength, 1.0f);
-            }
+    forEachPixel(left, top, right, bottom, width_, height_, [&](int x, int y) {
+        const float d = distance(x + 0.5f, y + 0.5f);
+        const float darkness = 1.0f - smoothstep(-softness * 0.5f, softness, d);
+        if (darkness > 0.02f) {
+            blend(x, y, Colour{0, 0, 0}, darkness * strength, 1.0f);
         }
-    }
+    });
 }
 
 void Image::paste(const Image& frame, int x, int y) {

@@ -2,21 +2,13 @@
 
 #include <cstdio>
 
+#include "bmp24/little_endian.h"
+
 namespace bmp24 {
 
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = 14 + 40;  // file header and BITMAPINFOHEADER
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "kit/script.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <span>
 
 #include "record/base64.h"
 
@@ -86,6 +89,120 @@ bool fail(ScriptError& error, int line, std::string message) {
     return false;
 }
 
+// A command's words after its name.
+using Arguments = std::span<const std::string_view>;
+
+// Reads a command's arguments (already counted) into it: false with what is wrong with them.
+using ReadArguments = bool (*)(Arguments arguments, Command& command, std::string& problem);
+
+// The argument that picks one of two commands (escape down/up, focus out/in).
+bool readChoice(std::string_view word, std::string_view first, CommandKind firstKind,
+                std::string_view second, CommandKind secondKind, Command& command,
+                std::string& problem) {
+    if (word == first) {
+        command.kind = firstKind;
+    } else if (word == second) {
+        command.kind = secondKind;
+    } else {
+        problem = "expected " + std::string(first) + " or " + std::string(second) + ", not '" +
+                  std::string(word) + "'";
+        return false;
+    }
+    return true;
+}
+
+bool readMove(Arguments arguments, Command& command, std::string& problem) {
+    if (!parseNumber(arguments[0], command.a) || !parseNumber(arguments[1], command.b)) {
+        problem = "DX and DY must be 32-bit integers";
+        return false;
+    }
+    return true;
+}
+
+bool readEscape(Arguments arguments, Command& command, std::string& problem) {
+    return readChoice(arguments[0], "down", CommandKind::EscapeDown, "up", CommandKind::EscapeUp,
+                      command, problem);
+}
+
+bool readFocus(Arguments arguments, Command& command, std::string& problem) {
+    return readChoice(arguments[0], "out", CommandKind::FocusOut, "in", CommandKind::FocusIn,
+                      command, problem);
+}
+
+bool readFrames(Arguments arguments, Command& command, std::string& problem) {
+    command.a = 1;
+    if (!arguments.empty() && (!parseNumber(arguments[0], command.a) || command.a < 0)) {
+        problem = "N must be an integer of 0 or more";
+        return false;
+    }
+    return true;
+}
+
+bool readPath(Arguments arguments, Command& command, std::string&) {
+    command.path = std::string(arguments[0]);
+    return true;
+}
+
+bool readComputer(Arguments arguments, Command& command, std::string& problem) {
+    const std::string_view side = arguments[0];
+    const std::string_view level = arguments[1];
+    if (side != "white" && side != "black") {
+        problem = "SIDE must be white or black";
+        return false;
+    }
+    if (level.size() != 1 || level[0] < '0' || level[0] > '3') {
+        problem = "LEVEL must be 0, 1, 2 or 3";
+        return false;
+    }
+    command.a = side == "white" ? 0 : 1;
+    command.b = level[0] - '0';
+    return true;
+}
+
+bool readPut(Arguments arguments, Command& command, std::string& problem) {
+    if (arguments[1] != "-" && !decodeBase64(arguments[1], command.data)) {
+        problem = "DATA must be Base64 with padding, or - for nothing";
+        return false;
+    }
+    command.path = std::string(arguments[0]);
+    return true;
+}
+
+bool readCheck(Arguments arguments, Command& command, std::string& problem) {
+    if (!parseHex(arguments[0], command.sum)) {
+        problem = "HEX must be 8 hexadecimal digits";
+        return false;
+    }
+    return true;
+}
+
+// A command of the script: its name, how many arguments it takes, what it makes.
+struct CommandSyntax {
+    std::string_view name;
+    std::size_t fewestArguments;
+    std::size_t mostArguments;
+    CommandKind kind;              // the kind, unless its arguments choose another
+    ReadArguments read = nullptr;  // none for a command without arguments
+};
+
+constexpr CommandSyntax kCommands[] = {
+    {"move", 2, 2, CommandKind::Move, readMove},
+    {"press", 0, 0, CommandKind::Press},
+    {"release", 0, 0, CommandKind::Release},
+    {"rpress", 0, 0, CommandKind::RightPress},
+    {"rrelease", 0, 0, CommandKind::RightRelease},
+    {"escape", 1, 1, CommandKind::EscapeDown, readEscape},
+    {"focus", 1, 1, CommandKind::FocusOut, readFocus},
+    {"frame", 0, 1, CommandKind::Frame, readFrames},
+    {"close", 0, 0, CommandKind::Close},
+    {"lose-surfaces", 0, 0, CommandKind::LoseSurfaces},
+    {"dump", 1, 1, CommandKind::Dump, readPath},
+    {"shot", 1, 1, CommandKind::Shot, readPath},
+    {"computer", 2, 2, CommandKind::Computer, readComputer},
+    {"put", 2, 2, CommandKind::Put, readPut},
+    {"check", 1, 1, CommandKind::Check, readCheck},
+};
+
 bool parseLine(std::string_view line, int number, std::vector<Command>& commands,
                ScriptError& error) {
     const std::vector<std::string_view> words = splitWords(line);
@@ -93,146 +210,28 @@ bool parseLine(std::string_view line, int number, std::vector<Command>& commands
         return true;
     }
     const std::string_view name = words[0];
-    const std::size_t arguments = words.size() - 1;
+    const auto syntax =
+        std::find_if(std::begin(kCommands), std::end(kCommands),
+                     [&](const CommandSyntax& known) { return known.name == name; });
+    if (syntax == std::end(kCommands)) {
+        return fail(error, number, "unknown command '" + std::string(name) + "'");
+    }
+    const Arguments arguments = Arguments(words).subspan(1);
+    if (arguments.size() < syntax->fewestArguments) {
+        return fail(error, number, std::string(name) + ": missing argument");
+    }
+    if (arguments.size() > syntax->mostArguments) {
+        return fail(error, number, std::string(name) + ": extra argument");
+    }
     Command command;
     command.line = number;
-    auto expectArguments = [&](std::size_t count) {
-        if (arguments < count) {
-            return fail(error, number, std::string(name) + ": missing argument");
-        }
-        if (arguments > count) {
-            return fail(error, number, std::string(name) + ": extra argument");
-        }
-        return true;
-    };
-    auto simple = [&](CommandKind kind) {
-        if (!expectArguments(0)) {
-            return false;
-        }
-        command.kind = kind;
-        commands.push_back(command);
-        return true;
-    };
-    auto pair = [&](std::string_view first, CommandKind firstKind, std::string_view second,
-                    CommandKind secondKind) {
-        if (!expectArguments(1)) {
-            return false;
-        }
-        if (words[1] == first) {
-            command.kind = firstKind;
-        } else if (words[1] == second) {
-            command.kind = secondKind;
-        } else {
-            return fail(error, number,
-                        std::string(name) + ": expected " + std::string(first) + " or " +
-                            std::string(second) + ", not '" + std::string(words[1]) + "'");
-        }
-        commands.push_back(command);
-        return true;
-    };
-    auto pathCommand = [&](CommandKind kind) {
-        if (!expectArguments(1)) {
-            return false;
-        }
-        command.kind = kind;
-        command.path = std::string(words[1]);
-        commands.push_back(command);
-        return true;
-    };
-
-    if (name == "move") {
-        if (!expectArguments(2)) {
-            return false;
-        }
-        if (!parseNumber(words[1], command.a) || !parseNumber(words[2], command.b)) {
-            return fail(error, number, "move: DX and DY must be 32-bit integers");
-        }
-        command.kind = CommandKind::Move;
-        commands.push_back(command);
-        return true;
+    command.kind = syntax->kind;
+    std::string problem;
+    if (syntax->read != nullptr && !syntax->read(arguments, command, problem)) {
+        return fail(error, number, std::string(name) + ": " + problem);
     }
-    if (name == "press") {
-        return simple(CommandKind::Press);
-    }
-    if (name == "release") {
-        return simple(CommandKind::Release);
-    }
-    if (name == "rpress") {
-        return simple(CommandKind::RightPress);
-    }
-    if (name == "rrelease") {
-        return simple(CommandKind::RightRelease);
-    }
-    if (name == "escape") {
-        return pair("down", CommandKind::EscapeDown, "up", CommandKind::EscapeUp);
-    }
-    if (name == "focus") {
-        return pair("out", CommandKind::FocusOut, "in", CommandKind::FocusIn);
-    }
-    if (name == "frame") {
-        if (arguments > 1) {
-            return fail(error, number, "frame: extra argument");
-        }
-        command.kind = CommandKind::Frame;
-        command.a = 1;
-        if (arguments == 1 && (!parseNumber(words[1], command.a) || command.a < 0)) {
-            return fail(error, number, "frame: N must be an integer of 0 or more");
-        }
-        commands.push_back(command);
-        return true;
-    }
-    if (name == "close") {
-        return simple(CommandKind::Close);
-    }
-    if (name == "lose-surfaces") {
-        return simple(CommandKind::LoseSurfaces);
-    }
-    if (name == "dump") {
-        return pathCommand(CommandKind::Dump);
-    }
-    if (name == "shot") {
-        return pathCommand(CommandKind::Shot);
-    }
-    if (name == "computer") {
-        if (!expectArguments(2)) {
-            return false;
-        }
-        if (words[1] != "white" && words[1] != "black") {
-            return fail(error, number, "computer: SIDE must be white or black");
-        }
-        if (words[2].size() != 1 || words[2][0] < '0' || words[2][0] > '3') {
-            return fail(error, number, "computer: LEVEL must be 0, 1, 2 or 3");
-        }
-        command.kind = CommandKind::Computer;
-        command.a = words[1] == "white" ? 0 : 1;
-        command.b = words[2][0] - '0';
-        commands.push_back(command);
-        return true;
-    }
-    if (name == "put") {
-        if (!expectArguments(2)) {
-            return false;
-        }
-        if (words[2] != "-" && !decodeBase64(words[2], command.data)) {
-            return fail(error, number, "put: DATA must be Base64 with padding, or - for nothing");
-        }
-        command.kind = CommandKind::Put;
-        command.path = std::string(words[1]);
-        commands.push_back(command);
-        return true;
-    }
-    if (name == "check") {
-        if (!expectArguments(1)) {
-            return false;
-        }
-        if (!parseHex(words[1], command.sum)) {
-            return fail(error, number, "check: HEX must be 8 hexadecimal digits");
-        }
-        command.kind = CommandKind::Check;
-        commands.push_back(command);
-        return true;
-    }
-    return fail(error, number, "unknown command '" + std::string(name) + "'");
+    commands.push_back(std::move(command));
+    return true;
 }
 
 }  // namespace
