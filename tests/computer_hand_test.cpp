@@ -17,17 +17,8 @@ namespace {
 
 using computer::Opponent;
 
-class ComputerHand : public HeadlessGame {
+class ComputerHand : public StartedGame {
   protected:
-    void SetUp() override {
-        HeadlessGame::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ASSERT_TRUE(start());
-        runFrames(1);  // the first frame: the board cleared, the menu over it
-    }
-
     // White to move: a white piece next to a black one it can take, two black pieces far away.
     static void captureOnOffer() {
         resetGame();

@@ -7,26 +7,12 @@
 
 #include "board/board.h"
 #include "test_support.h"
-#include "wave_builder.h"
 
 namespace {
 
-class FrameOrderTest : public HeadlessGame {
-  protected:
-    void SetUp() override {
-        HeadlessGame::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        wave_builder::writeGameWaves(workDir);
-        ASSERT_TRUE(start());
-        clearBoard();
-        gameState.menuVisible = 0;
-    }
-};
+using FrameOrderTest = StartedGame;
 
 TEST_F(FrameOrderTest, InTheFrameOfTheLastPieceWhitesStatusLineIsDrawn) {
-    runFrames(1);  // the first frame's own work
     resetGame();
     gameState.placementPhase = 1;
     gameState.reserve[PLAYER_WHITE] = 0;

@@ -86,42 +86,49 @@ class RulesGame : public ::testing::Test {
         GameState startState = gameState;
         startState.selectionActive = 0;  // a click on a square of the side selects it anew
         std::set<RulesMove> moves;
-        for (int fromX = 0; fromX < BOARD_COLUMNS; ++fromX) {
-            for (int fromY = 0; fromY < BOARD_ROWS; ++fromY) {
-                board = startBoard;
-                gameState = startState;
-                clickSquare(fromX, fromY);
-                releaseButton();
-                if (!gameState.selectionActive || gameState.selectedX != fromX ||
-                    gameState.selectedY != fromY) {
-                    continue;
-                }
-                const Board selectedBoard = board;
-                const GameState selectedState = gameState;
-                for (int toX = 0; toX < BOARD_COLUMNS; ++toX) {
-                    for (int toY = 0; toY < BOARD_ROWS; ++toY) {
-                        board = selectedBoard;
-                        gameState = selectedState;
-                        clickSquare(toX, toY);
-                        releaseButton();
-                        if (samePieces(board, selectedBoard)) {
-                            continue;
-                        }
-                        const bool around =
-                            std::abs(toX - fromX) <= 1 && std::abs(toY - fromY) <= 1;
-                        const RulesMove move{fromX, fromY, toX, toY, !around};
-                        if (cellAt(fromX, fromY).occupied != -1 ||
-                            cellAt(toX, toY).occupied == -1) {
-                            ADD_FAILURE() << "the click made another move than " << move;
-                        }
-                        moves.insert(move);
-                    }
-                }
+        forEachSquare([&](int fromX, int fromY) {
+            clickFrom(startBoard, startState, fromX, fromY);
+            if (!gameState.selectionActive || gameState.selectedX != fromX ||
+                gameState.selectedY != fromY) {
+                return;
             }
-        }
+            const Board selectedBoard = board;
+            const GameState selectedState = gameState;
+            forEachSquare([&](int toX, int toY) {
+                clickFrom(selectedBoard, selectedState, toX, toY);
+                if (samePieces(board, selectedBoard)) {
+                    return;
+                }
+                const bool around = std::abs(toX - fromX) <= 1 && std::abs(toY - fromY) <= 1;
+                const RulesMove move{fromX, fromY, toX, toY, !around};
+                if (cellAt(fromX, fromY).occupied != -1 || cellAt(toX, toY).occupied == -1) {
+                    ADD_FAILURE() << "the click made another move than " << move;
+                }
+                moves.insert(move);
+            });
+        });
         board = startBoard;
         gameState = original;
         return moves;
+    }
+
+    // Calls fn(x, y) for every square of the board.
+    template <typename Fn>
+    static void forEachSquare(Fn fn) {
+        for (int x = 0; x < BOARD_COLUMNS; ++x) {
+            for (int y = 0; y < BOARD_ROWS; ++y) {
+                fn(x, y);
+            }
+        }
+    }
+
+    // From the given board and state, one play frame with the button held over (x, y), then
+    // the button let go.
+    static void clickFrom(const Board& from, const GameState& state, int x, int y) {
+        board = from;
+        gameState = state;
+        clickSquare(x, y);
+        releaseButton();
     }
 
     // True when the same squares hold pieces of the same sides.

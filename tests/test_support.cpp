@@ -18,6 +18,14 @@ void HeadlessGame::SetUp() {
     restartProcess();
 }
 
+void StartedGame::SetUp() {
+    HeadlessGame::SetUp();
+    if (!HasFatalFailure()) {
+        ASSERT_TRUE(start());
+        runFrames(1);
+    }
+}
+
 void HeadlessGame::restartProcess() {
     kit::startFreshRun();
 }

@@ -48,5 +48,11 @@ class HeadlessGame : public ::testing::Test {
     std::filesystem::path workDir;
 };
 
+// The game started and its first frame run: the board cleared, the menu over it.
+class StartedGame : public HeadlessGame {
+  protected:
+    void SetUp() override;
+};
+
 // Everything in an open file, from its start (a temporary file a child process wrote into).
 std::string readWholeFile(std::FILE* file);

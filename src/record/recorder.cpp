@@ -31,21 +31,6 @@ bool oneWord(const std::string& path) {
     return !path.empty() && path.find_first_of(" \t\r\n") == std::string::npos;
 }
 
-bool readWhole(const std::string& path, std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char chunk[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.append(chunk, count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
 class Recorder final : public plat::DeliveryWatcher {
   public:
     Recorder(std::FILE* file, std::string path, bool owned)
@@ -208,7 +193,7 @@ class Recorder final : public plat::DeliveryWatcher {
             return;
         }
         std::string bytes;
-        if (!readWhole(systemPath, bytes)) {
+        if (!readWholeFile(systemPath, bytes)) {
             return;  // missing or unreadable: the game reads nothing either
         }
         const auto known = known_.find(systemPath);

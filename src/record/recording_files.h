@@ -16,3 +16,7 @@ std::FILE* createRecordingFile(const std::string& folder, std::time_t start, int
 
 // True for a file name of the form the recordings have.
 bool isRecordingName(const std::string& name);
+
+// Appends the whole of a file's bytes to `bytes` (a recording, a script, a file a recording
+// carries). False when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& bytes);

@@ -7,6 +7,7 @@
 #include "kit/fresh_run.h"
 #include "kit/sounds.h"
 #include "platform/headless/headless.h"
+#include "record/recording_files.h"
 #include "shell/app.h"
 
 namespace replay {
@@ -60,25 +61,6 @@ int runScript(const std::vector<kit::Command>& commands, std::FILE* out, std::FI
 
 }  // namespace replay
 
-namespace {
-
-bool readScriptFile(const char* path, std::string& text) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char chunk[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
-}  // namespace
-
 int replayMain(int argc, char** argv) {
     const bool watch = argc == 3 && std::string(argv[1]) == "--watch";
     if (argc != 2 && !watch) {
@@ -87,7 +69,7 @@ int replayMain(int argc, char** argv) {
     }
     const char* path = argv[argc - 1];
     std::string text;
-    if (!readScriptFile(path, text)) {
+    if (!readWholeFile(path, text)) {
         std::fprintf(stderr, "error 0: cannot read the script %s\n", path);
         return 2;
     }
