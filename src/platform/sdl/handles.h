@@ -23,69 +23,56 @@ using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-// One SDL subsystem held open: SDL counts its users, so each holder quits what it initialised.
-class Subsystem {
+// A number that SDL hands out for something it keeps open (subsystem flags, an audio device),
+// owned: released once, by `release`, when the owner lets it go. 0 is nothing.
+template <void (*release)(Uint32)>
+class OwnedNumber {
   public:
-    Subsystem() = default;
-    explicit Subsystem(Uint32 flags) {
-        if (SDL_InitSubSystem(flags) == 0) {
-            flags_ = flags;
-        }
-    }
-    Subsystem(const Subsystem&) = delete;
-    Subsystem& operator=(const Subsystem&) = delete;
-    Subsystem(Subsystem&& other) noexcept : flags_(other.flags_) { other.flags_ = 0; }
-    Subsystem& operator=(Subsystem&& other) noexcept {
+    OwnedNumber() = default;
+    explicit OwnedNumber(Uint32 number) : number_(number) {}
+    OwnedNumber(const OwnedNumber&) = delete;
+    OwnedNumber& operator=(const OwnedNumber&) = delete;
+    OwnedNumber(OwnedNumber&& other) noexcept : number_(other.number_) { other.number_ = 0; }
+    OwnedNumber& operator=(OwnedNumber&& other) noexcept {
         if (this != &other) {
             reset();
-            flags_ = other.flags_;
-            other.flags_ = 0;
+            number_ = other.number_;
+            other.number_ = 0;
         }
         return *this;
     }
-    ~Subsystem() { reset(); }
+    ~OwnedNumber() { reset(); }
 
-    bool ok() const { return flags_ != 0; }
+    Uint32 number() const { return number_; }
     void reset() {
-        if (flags_ != 0) {
-            SDL_QuitSubSystem(flags_);
-            flags_ = 0;
+        if (number_ != 0) {
+            release(number_);
+            number_ = 0;
         }
     }
 
   private:
-    Uint32 flags_ = 0;
+    Uint32 number_ = 0;
+};
+
+// One SDL subsystem held open: SDL counts its users, so each holder quits what it initialised.
+class Subsystem : public OwnedNumber<SDL_QuitSubSystem> {
+  public:
+    Subsystem() = default;
+    explicit Subsystem(Uint32 flags)
+        : OwnedNumber(SDL_InitSubSystem(flags) == 0 ? flags : Uint32{0}) {}
+
+    bool ok() const { return number() != 0; }
 };
 
 // An opened audio device; closing it stops its callback for good.
-class AudioDevice {
+class AudioDevice : public OwnedNumber<SDL_CloseAudioDevice> {
   public:
     AudioDevice() = default;
-    explicit AudioDevice(SDL_AudioDeviceID id) : id_(id) {}
-    AudioDevice(const AudioDevice&) = delete;
-    AudioDevice& operator=(const AudioDevice&) = delete;
-    AudioDevice(AudioDevice&& other) noexcept : id_(other.id_) { other.id_ = 0; }
-    AudioDevice& operator=(AudioDevice&& other) noexcept {
-        if (this != &other) {
-            reset();
-            id_ = other.id_;
-            other.id_ = 0;
-        }
-        return *this;
-    }
-    ~AudioDevice() { reset(); }
+    explicit AudioDevice(SDL_AudioDeviceID id) : OwnedNumber(id) {}
 
-    SDL_AudioDeviceID id() const { return id_; }
-    explicit operator bool() const { return id_ != 0; }
-    void reset() {
-        if (id_ != 0) {
-            SDL_CloseAudioDevice(id_);
-            id_ = 0;
-        }
-    }
-
-  private:
-    SDL_AudioDeviceID id_ = 0;
+    SDL_AudioDeviceID id() const { return number(); }
+    explicit operator bool() const { return number() != 0; }
 };
 
 // Holds the audio callback off the shared state for as long as it lives.
