@@ -315,8 +315,8 @@ TEST_F(ComputerHand, StopsUnderTheMenuAndGoesOnAfterIt) {
     EXPECT_EQ(after.idlePresses, 0);
 }
 
-// Installed in a run, it puts its records down after each flip, and the player's records are
-// set aside while it has the turn; with level 0 they pass again.
+// Installed in a run, it puts its records down once each frame is shown, and the player's records
+// are set aside while it has the turn; with level 0 they pass again.
 TEST_F(ComputerHand, InARunThePlayersRecordsAreSetAsideOnItsTurn) {
     captureOnOffer();
     computer::playSide(PLAYER_WHITE, 2);

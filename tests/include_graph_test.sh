@@ -53,6 +53,17 @@ declare -A allowed=(
 )
 wrong_way=0
 
+# The table itself must be a ladder: no folder may be allowed, through others, to include itself.
+table_edges=$(for folder in "${!allowed[@]}"; do
+    echo "$folder $folder"
+    for below in ${allowed[$folder]}; do echo "$folder $below"; done
+done)
+if ! tsort <<<"$table_edges" >/dev/null 2>&1; then
+    echo "FAIL: the table of layers has a loop:"
+    tsort <<<"$table_edges" 2>&1 >/dev/null | grep -v 'input contains a loop' | sed 's/^tsort: /  /'
+    exit 1
+fi
+
 # Checks one include of a file of src/ against the table.
 check_layer() {
     local file=$1 target=$2 from to

@@ -18,27 +18,13 @@ using plat::Op;
 namespace {
 
 // The debugger lines as UTF-8, the way the headless back end keeps them.
-const std::string kNoDisplay =
-    "Impossible de cr\xC3\xA9"
-    "er l'objet DirectDraw.";
-const std::string kNoCooperation =
-    "Impossible de d\xC3\xA9"
-    "finir le niveau coop\xC3\xA9"
-    "ratif.";
-const std::string kNoMode =
-    "Impossible de d\xC3\xA9"
-    "finir le mode vid\xC3\xA9"
-    "o.";
-const std::string kNoPrimary =
-    "Impossible de cr\xC3\xA9"
-    "er la surface primaire.";
+const std::string kNoDisplay = "Impossible de créer l'objet DirectDraw.";
+const std::string kNoCooperation = "Impossible de définir le niveau coopératif.";
+const std::string kNoMode = "Impossible de définir le mode vidéo.";
+const std::string kNoPrimary = "Impossible de créer la surface primaire.";
 const std::string kNoBackBuffer = "Impossible de trouver le back buffer.";
-const std::string kNoSheet =
-    "surf offscreen non cr\xC3\xA9\xC3\xA9"
-    "e...";
-const std::string kNoBlit =
-    "Impossible d'ex\xC3\xA9"
-    "cuter Blt.";
+const std::string kNoSheet = "surf offscreen non créée...";
+const std::string kNoBlit = "Impossible d'exécuter Blt.";
 const std::string kNoFlip = "Impossible de faire le basculement (flip).";
 
 class StartUp : public HeadlessGame {};
@@ -225,5 +211,5 @@ TEST_F(StartUp, WithoutItsFontTheGamePlaysOnWithoutTextAndSaysSoOnce) {
     EXPECT_EQ(board.cells[5 * BOARD_ROWS + 5].occupied, 1);
     EXPECT_EQ(hl::debugLines(),
               std::vector<std::string>{"Police DejaVuSans.ttf introuvable (ni dans fonts/ ni sur "
-                                       "le syst\xC3\xA8me) : le jeu continue sans texte."});
+                                       "le système) : le jeu continue sans texte."});
 }

@@ -48,11 +48,12 @@ void drawStatusLine(int side) {
     const char* player = side == PLAYER_WHITE ? "joueur1 (blanc)" : "joueur2 (noir)";
     if (gameState.selectionActive) {
         const Cell& selected = cellAt(gameState.selectedX, gameState.selectedY);
+        // The format stays a plain literal, which the compiler checks against the arguments;
+        // its accented words come in as arguments.
         std::snprintf(textBuffer, sizeof textBuffer,
-                      "Jouez, %s, il vous reste %d pion(s) [%d mouvement(s)] "
-                      "Pion sélectionné : Niveau%d, Tués%d"_cp1252,
-                      player, gameState.onBoard[side], selected.movesLeft, selected.level,
-                      selected.kills);
+                      "Jouez, %s, il vous reste %d pion(s) [%d mouvement(s)] %s : Niveau%d, %s%d",
+                      player, gameState.onBoard[side], selected.movesLeft,
+                      "Pion sélectionné"_cp1252, selected.level, "Tués"_cp1252, selected.kills);
     } else {
         std::snprintf(textBuffer, sizeof textBuffer, "Jouez, %s, il vous reste %d pion(s)", player,
                       gameState.onBoard[side]);

@@ -51,6 +51,11 @@ constexpr Decoded decodeAt(const Literal<N>& text, std::size_t at) {
         }
         code = (code << 6) | (byte(at + i) & 0x3F);
     }
+    // The shortest form only, and no surrogate.
+    if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+        throw "not UTF-8";
+    }
     return {code, at + length};
 }
 

@@ -12,7 +12,7 @@ namespace computer {
 inline constexpr std::uint64_t kRunSeed = 1;
 
 // Plays `side` (PLAYER_WHITE or PLAYER_BLACK) at `level` (1 to 3), its hand at `pace`, from the
-// next frame on; a level of 0 stops it, as does a new run of the platform.
+// next frame on; a level of 0 stops it, as does a new run of the game (resetToProcessStart).
 void playSide(int side, int level, HandPace pace = kNormalPace, std::uint64_t seed = kRunSeed);
 
 }  // namespace computer

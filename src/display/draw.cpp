@@ -7,20 +7,6 @@
 #include "common/windows1252_text.h"
 #include "display/sprites.h"
 
-bool blitSprite(int x, int y, int width, int height, int frameWidth, int frameHeight, int frame,
-                int sheet) {
-    // Once a fatal error has released the surfaces, drawing does nothing.
-    if (backBuffer == plat::kNoHandle || sheet < SPRITE_CURSOR || sheet > SPRITE_LETTERS) {
-        return false;
-    }
-    const plat::Rect destination{x, y, x + width, y + height};
-    const plat::Rect source{frameWidth * (frame - 1), 0, frameWidth * frame, frameHeight};
-    if (!plat::blit(backBuffer, &destination, sheets[sheet], &source, true)) {
-        return fatalError(mainWindow, "Impossible d'exécuter Blt.\n"_cp1252);
-    }
-    return true;
-}
-
 bool clearBackBuffer() {
     if (backBuffer == plat::kNoHandle) {
         return false;
@@ -29,15 +15,6 @@ bool clearBackBuffer() {
         return fatalError(mainWindow, "Impossible d'exécuter Blt.\n"_cp1252);
     }
     return true;
-}
-
-void drawText(int x, int y, plat::Handle surface, const char* text, std::uint32_t textColour,
-              std::uint32_t backgroundColour) {
-    if (!plat::getSurfaceDc(surface)) {
-        return;
-    }
-    plat::textOut(surface, x, y, text, textColour, backgroundColour);
-    plat::releaseSurfaceDc(surface);
 }
 
 namespace {

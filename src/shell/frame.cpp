@@ -62,10 +62,9 @@ bool runFrame(plat::Handle window) {
     // The frame is over once it is shown: the second hand on the mouse, when there is one, puts
     // down its records for the next frame. After a fatal error nothing is shown, and it is not
     // asked.
-    const bool showing = primarySurface != plat::kNoHandle;
-    const bool shown = presentFrame(window);
-    if (showing) {
-        askSecondHand();
+    if (!presentFrame(window)) {
+        return false;
     }
-    return shown;
+    askSecondHand();
+    return true;
 }

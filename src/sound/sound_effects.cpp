@@ -56,16 +56,17 @@ void reportUnplayable(const char* file, bool hasFormat, const plat::WaveFormat& 
             }
             break;
         case plat::SoundFormatProblem::SampleSize:
-            std::snprintf(why, sizeof why, "%u bits par échantillon non pris en charge"_cp1252,
-                          static_cast<unsigned>(format.bitsPerSample));
+            std::snprintf(why, sizeof why, "%u bits par %s non pris en charge",
+                          static_cast<unsigned>(format.bitsPerSample), "échantillon"_cp1252);
             break;
         case plat::SoundFormatProblem::Channels:
             std::snprintf(why, sizeof why, "%u canaux, deux au plus",
                           static_cast<unsigned>(format.channels));
             break;
         case plat::SoundFormatProblem::Rate:
-            std::snprintf(why, sizeof why, "fréquence de %lu Hz hors de 1000 à 384000 Hz"_cp1252,
-                          static_cast<unsigned long>(format.samplesPerSecond));
+            std::snprintf(why, sizeof why, "%s de %lu Hz hors de 1000 %s 384000 Hz",
+                          "fréquence"_cp1252, static_cast<unsigned long>(format.samplesPerSecond),
+                          "à"_cp1252);
             break;
         case plat::SoundFormatProblem::DamagedHeader:
             std::snprintf(why, sizeof why, "%s", "en-tête endommagé"_cp1252);
@@ -121,15 +122,4 @@ bool loadSounds() {
         }
     }
     return true;
-}
-
-void playSound(SoundId id, bool loop) {
-    if (id < 0 || id >= SOUND_COUNT) {
-        return;
-    }
-    // After a fatal error the buffers are gone and nothing plays.
-    if (soundBuffers[id] == plat::kNoHandle) {
-        return;
-    }
-    plat::playSoundBuffer(soundBuffers[id], loop);
 }

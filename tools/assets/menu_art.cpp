@@ -22,14 +22,8 @@ constexpr int kLabelRoom = 124;  // a longer label is narrowed to this width
 
 // UTF-8 labels, button 1 to 7; button 5's text is the nameplate's.
 constexpr std::array<const char*, kButtons> kLabels = {
-    "Nouvelle partie",
-    "D\xC3\xA9"
-    "monstration",
-    "Sauvegarder",
-    "Charger",
-    "Gorvendal",
-    "Quitter",
-    "Reprendre",
+    "Nouvelle partie", "Démonstration", "Sauvegarder", "Charger",
+    "Gorvendal",       "Quitter",       "Reprendre",
 };
 
 constexpr PlateBox kPlate = {6, 4, 144, 69, 9, 3, true, 1};

@@ -295,8 +295,7 @@ Image victoryFrame(Fonts& fonts, PieceKind winner) {
     paintBackdrop(canvas, winner == PieceKind::Ivory ? 901 : 902);
     paintBorder(canvas);
     const bool white = winner == PieceKind::Ivory;
-    paintTitle(canvas, fonts,
-               white ? "Les blancs ont gagn\xC3\xA9 !" : "Les noirs ont gagn\xC3\xA9 !", 96, 50);
+    paintTitle(canvas, fonts, white ? "Les blancs ont gagné !" : "Les noirs ont gagné !", 96, 50);
     paintRule(canvas, 146, 190);
     paintWreath(canvas, kWidth * 0.5f, 318, 118);
     paintPiece(canvas, kWidth * 0.5f, 318, 76, winner, true);
@@ -304,10 +303,7 @@ Image victoryFrame(Fonts& fonts, PieceKind winner) {
     paintLine(canvas, fonts, Face::SerifBold, 24,
               white ? "Joueur1 (blanc) remporte la partie" : "Joueur2 (noir) remporte la partie",
               482, palette::kCream);
-    paintLine(canvas, fonts, Face::Sans, 14,
-              "\xC3\x89"
-              "chap : quitter le jeu",
-              548, rgb(168, 148, 120));
+    paintLine(canvas, fonts, Face::Sans, 14, "Échap : quitter le jeu", 548, rgb(168, 148, 120));
     return finish(canvas, 0.5f, Quantise::Dithered);
 }
 

@@ -80,7 +80,8 @@ bool playCommand(const Command& command) {
             hl::loseSurfaces();
             return false;
         case CommandKind::Computer:
-            // Its records go into the buffer after each flip, from the next frame on.
+            // The frame driver asks it for its records once each frame is shown, from the next
+            // frame on.
             computer::playSide(command.a, command.b);
             return false;
         case CommandKind::Dump:

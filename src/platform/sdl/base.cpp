@@ -62,8 +62,8 @@ bool SdlBase::setMode(int width, int height, int bitsPerPixel) {
 }
 
 bool SdlBase::openSoundDevice() {
-    // A page's sound stays suspended until the player acts: SDL resumes it at the first click or
-    // key on the page.
+    // In a web page the sound stays suspended until the player acts: SDL resumes it at the first
+    // click or key on the page.
     std::string why;
     audio_.open(why);
     if (audio_.silent()) {
