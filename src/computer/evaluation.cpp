@@ -161,7 +161,7 @@ int evaluate(Position& position, const EvaluationWeights& weights, int hunter) {
         for (int side = 0; side < 2; ++side) {
             const int ahead = spotCount[side] - spotCount[side ^ 1];
             const bool hunts = side == hunter && (ahead == 0 || weights.chaseBehind);
-            const int drive = ahead > 0 ? 2 : hunts ? 1 : 0;
+            const int drive = ahead > 0 ? 2 : hunts ? weights.huntDrive : 0;
             if (drive == 0) {
                 continue;
             }

@@ -15,6 +15,8 @@ struct EvaluationWeights {
     int hunters;          // pieces that go after each enemy piece
     int gainNodes;        // positions tried when looking for a best capture sequence
     bool chaseBehind;     // the hunter goes after the other's pieces also when it is behind
+    int huntDrive;        // how much the hunter's approach counts when it is not ahead (the
+                          // side that is ahead: twice)
 };
 
 // The worth of one piece: a piece, its level and its kills.
