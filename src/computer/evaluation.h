@@ -17,6 +17,8 @@ struct EvaluationWeights {
     bool chaseBehind;     // the hunter goes after the other's pieces also when it is behind
     int huntDrive;        // how much the hunter's approach counts when it is not ahead (the
                           // side that is ahead: twice)
+    bool stuckIsDraw;     // a side to move with neither a step nor a capture: the rules have no
+                          // pass, the game stops there won by no one, worth 0 to both
 };
 
 // The worth of one piece: a piece, its level and its kills.

@@ -17,9 +17,9 @@ namespace {
 // the turns won by no one (measured in the arena against level 2: more games won, and sooner).
 // It counts the captures it threatens at little of their worth: one step usually parries them.
 const LevelSettings kLevels[3] = {
-    {{false, 0, 0, 4, 2, 0, false, 1}, 16, 0, 0, 0, 900, 0, 0, 200, 0},
-    {{true, 50, 25, 6, 2, 48, false, 1}, 64, 0, 0, 0, 40, 40, 30, 200, 0},
-    {{true, 100, 15, 8, 2, 64, true, 4}, 96, 6, 24, 50, 8, 100, 80, 200, 300},
+    {{false, 0, 0, 4, 2, 0, false, 1, false}, 16, 0, 0, 0, 900, 0, 0, 200, 0},
+    {{true, 50, 25, 6, 2, 48, false, 1, false}, 64, 0, 0, 0, 40, 40, 30, 200, 0},
+    {{true, 100, 15, 8, 2, 64, true, 4, true}, 96, 6, 24, 50, 8, 100, 80, 200, 300},
 };
 
 }  // namespace
