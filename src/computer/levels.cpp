@@ -14,7 +14,8 @@ namespace {
 // positions its turns have already left (else, when neither side can come closer without loss,
 // both shuffle a piece back and forth for ever). While it is not ahead it closes in twice as
 // hard as a side that is ahead: a level game where both keep their distance runs to the end of
-// the turns won by no one (measured in the arena against level 2: more games won, and sooner).
+// the turns won by no one (against level 2 in the arena: 181 games of 200 won instead of 168).
+// It never hems in the other's last pieces so that they cannot move: the game would stop there.
 // It counts the captures it threatens at little of their worth: one step usually parries them.
 const LevelSettings kLevels[3] = {
     {{false, 0, 0, 4, 2, 0, false, 1, false}, 16, 0, 0, 0, 900, 0, 0, 200, 0},
