@@ -116,6 +116,12 @@ struct Spot {
     int y;
 };
 
+bool canCapture(const Position& position, int side) {
+    bool found = false;
+    forEachCapture(position, side, [&](int, int) { found = true; });
+    return found;
+}
+
 }  // namespace
 
 int pieceWorth(const Piece& piece) {
@@ -138,6 +144,10 @@ int bestCaptureGain(Position& position, int side, int nodes) {
 
 int evaluate(Position& position, const EvaluationWeights& weights, int hunter) {
     const int mover = position.side;
+    if (weights.stuckIsDraw && position.count[mover] > 0 && !sideCanStep(position, mover) &&
+        !canCapture(position, mover)) {
+        return 0;
+    }
     int score = 0;
     Spot spots[2][BOARD_CELLS];
     int spotCount[2] = {0, 0};
@@ -161,7 +171,7 @@ int evaluate(Position& position, const EvaluationWeights& weights, int hunter) {
         for (int side = 0; side < 2; ++side) {
             const int ahead = spotCount[side] - spotCount[side ^ 1];
             const bool hunts = side == hunter && (ahead == 0 || weights.chaseBehind);
-            const int drive = ahead > 0 ? 2 : hunts ? 1 : 0;
+            const int drive = ahead > 0 ? 2 : hunts ? weights.huntDrive : 0;
             if (drive == 0) {
                 continue;
             }

@@ -15,6 +15,10 @@ struct EvaluationWeights {
     int hunters;          // pieces that go after each enemy piece
     int gainNodes;        // positions tried when looking for a best capture sequence
     bool chaseBehind;     // the hunter goes after the other's pieces also when it is behind
+    int huntDrive;        // how much the hunter's approach counts when it is not ahead (the
+                          // side that is ahead: twice)
+    bool stuckIsDraw;     // a side to move with neither a step nor a capture: the rules have no
+                          // pass, the game stops there won by no one, worth 0 to both
 };
 
 // The worth of one piece: a piece, its level and its kills.

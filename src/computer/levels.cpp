@@ -12,12 +12,15 @@ namespace {
 // Level 3 also looks at the opponent's best answer to its most promising turns, and keeps the
 // game moving: it goes after the other's pieces even when behind, and steers clear of the
 // positions its turns have already left (else, when neither side can come closer without loss,
-// both shuffle a piece back and forth for ever). It counts the captures it threatens at little
-// of their worth: one step usually parries them.
+// both shuffle a piece back and forth for ever). While it is not ahead it closes in twice as
+// hard as a side that is ahead: a level game where both keep their distance runs to the end of
+// the turns won by no one (against level 2 in the arena: 181 games of 200 won instead of 168).
+// It never hems in the other's last pieces so that they cannot move: the game would stop there.
+// It counts the captures it threatens at little of their worth: one step usually parries them.
 const LevelSettings kLevels[3] = {
-    {{false, 0, 0, 4, 2, 0, false}, 16, 0, 0, 0, 900, 0, 0, 200, 0},
-    {{true, 50, 25, 6, 2, 48, false}, 64, 0, 0, 0, 40, 40, 30, 200, 0},
-    {{true, 100, 15, 8, 2, 64, true}, 96, 6, 24, 50, 8, 100, 80, 200, 300},
+    {{false, 0, 0, 4, 2, 0, false, 1, false}, 16, 0, 0, 0, 900, 0, 0, 200, 0},
+    {{true, 50, 25, 6, 2, 48, false, 1, false}, 64, 0, 0, 0, 40, 40, 30, 200, 0},
+    {{true, 100, 15, 8, 2, 64, true, 4, true}, 96, 6, 24, 50, 8, 100, 80, 200, 300},
 };
 
 }  // namespace

@@ -349,8 +349,10 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
     }
     summary.frames += result.frames;
     summary.idleClicks += result.idleClicks;
+    summary.gameTurns.push_back(result.turns);
     if (result.winner >= 0) {
         ++summary.wins[result.winner];
+        summary.finishedTurns.push_back(result.turns);
     } else {
         ++summary.unfinished;
     }
@@ -379,7 +381,10 @@ int runArena(const Options& options, std::FILE* out) {
                       names[result.winner] + " (" +
                       (result.winnerColour == PLAYER_WHITE ? "white" : "black") + ")";
         } else {
-            outcome = "unfinished (" + result.why + ")";
+            // The pieces left show who was ahead when it stopped.
+            outcome = "unfinished (" + result.why + ", pieces left " +
+                      std::to_string(result.finalState.onBoard[PLAYER_WHITE]) + " white, " +
+                      std::to_string(result.finalState.onBoard[PLAYER_BLACK]) + " black)";
         }
         std::fprintf(out, "game %d: white %s, black %s: %s, %d turns, %d frames\n", index + 1,
                      white.c_str(), black.c_str(), outcome.c_str(), result.turns, result.frames);
@@ -404,6 +409,8 @@ int runArena(const Options& options, std::FILE* out) {
     std::fprintf(out, "summary: %d games; --white %s won %d, --black %s won %d, unfinished %d\n",
                  options.games, names[0].c_str(), summary.wins[0], names[1].c_str(),
                  summary.wins[1], summary.unfinished);
+    std::fprintf(out, "turns per game: median %.0f, of the games won %.0f\n",
+                 percentile(summary.gameTurns, 50), percentile(summary.finishedTurns, 50));
     std::fprintf(out, "frames: %lld; computer clicks that did nothing: %d\n", summary.frames,
                  summary.idleClicks);
     std::fprintf(out,

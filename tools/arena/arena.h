@@ -52,6 +52,9 @@ struct Summary {
     // frame it asks the other: in play (a move with its captures), and each placement.
     std::vector<double> moveFrames;
     std::vector<double> placementFrames;
+    // The turns of every game, and of those that ended with a winner.
+    std::vector<double> gameTurns;
+    std::vector<double> finishedTurns;
 };
 
 // Plays game `index` (from 0) in the current working folder, which holds the game's pictures

@@ -1,0 +1,62 @@
+// The computer's thinking between two frames, at each level, on the twenty pieces in play: the
+// frame that starts a turn's search, and a whole turn (all its frames, with the time per frame as
+// a counter). The game asks for half a frame at most.
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "computer/levels.h"
+#include "computer/planner.h"
+#include "computer/position.h"
+
+namespace {
+
+bool readTwentyPieces(computer::Position& position) {
+    if (!startGame()) {
+        return false;
+    }
+    setUpPlayWithTwentyPieces();
+    computer::readPosition(board, gameState, PLAYER_WHITE, position);
+    stopGame();
+    return true;
+}
+
+void firstFrame(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    computer::Position position;
+    if (!readTwentyPieces(position)) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    computer::Planner planner;
+    for (auto _ : state) {
+        planner.startTurn(position, level, 1);
+        benchmark::DoNotOptimize(planner.think(computer::levelSettings(level).workPerFrame));
+    }
+}
+
+void wholeTurn(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    computer::Position position;
+    if (!readTwentyPieces(position)) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    computer::Planner planner;
+    long long frames = 0;
+    for (auto _ : state) {
+        planner.startTurn(position, level, 1);
+        do {
+            ++frames;
+        } while (!planner.think(computer::levelSettings(level).workPerFrame));
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+BENCHMARK(firstFrame)
+    ->Name("computer/first_frame_of_a_turn")
+    ->DenseRange(1, 3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(wholeTurn)->Name("computer/whole_turn")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
