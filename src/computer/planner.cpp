@@ -253,102 +253,121 @@ void Planner::finishTurn() {
 
 bool Planner::think(int work) {
     while (work > 0) {
+        bool more = false;  // the stage is over, and the next one may use the work left
         switch (stage_) {
             case Stage::Idle:
             case Stage::Done:
                 return stage_ == Stage::Done;
             case Stage::OwnTurn:
-                if (!own_.run(work)) {
-                    return false;
-                }
-                if (settings_.replyCandidates > 0 && own_.candidateCount() > 1) {
-                    beginReply();
-                    stage_ = Stage::Replies;
-                } else {
-                    finishTurn();
-                }
+                more = thinkOwnTurn(work);
                 break;
-            case Stage::Replies: {
-                if (nextReply_ >= shortlist_.size()) {
-                    finishTurn();
-                    break;
-                }
-                const int candidate = shortlist_[nextReply_];
-                if (!replyRunning_) {
-                    Position after;
-                    own_.candidatePosition(candidate, after);
-                    // Our reinforcements go down before the answer; count them as pieces.
-                    const int ours = after.reinforcement;
-                    after.reinforcement = 0;
-                    shortlistValue_[nextReply_] = ours * kReinforcementWorth;
-                    reply_.start(after, settings_.weights, settings_.replyNodes, 0, seed_,
-                                 root_.side);
-                    replyRunning_ = true;
-                }
-                if (!reply_.run(work)) {
-                    return false;
-                }
-                const int answer = reply_.best();
-                const int own = own_.candidateScore(candidate);
-                const int afterAnswer = shortlistValue_[nextReply_] +
-                                        (answer >= 0 ? -reply_.candidateScore(answer) : own);
-                shortlistValue_[nextReply_] =
-                    (own * (100 - settings_.replyPercent) + afterAnswer * settings_.replyPercent) /
-                    100;
-                replyRunning_ = false;
-                ++nextReply_;
+            case Stage::Replies:
+                more = thinkReplies(work);
                 break;
-            }
-            case Stage::Placement: {
-                const int side = root_.side;
-                while (work > 0 && nextSquare_ < kSquares) {
-                    const int square = nextSquare_++;
-                    if (root_.at[square].owner != kEmpty) {
-                        continue;
-                    }
-                    --work;
-                    Position after = root_;
-                    applyPlacement(after, square, side);
-                    int score = 0;
-                    if (initialPlacement_) {
-                        after.side = PLAYER_WHITE;  // play opens with white
-                        const int forWhite = evaluate(after, settings_.weights, side);
-                        score = side == PLAYER_WHITE ? forWhite : -forWhite;
-                    } else {
-                        after.side = side ^ 1;
-                        score = -evaluate(after, settings_.weights, side);
-                    }
-                    int neighbours = 0;
-                    for (const int offset : kNeighbourOffsets) {
-                        neighbours += after.at[square + offset].owner == side ? 1 : 0;
-                    }
-                    score += settings_.neighbourBonus * std::min(neighbours, 3);
-                    const int x = columnOf(square);
-                    const int y = rowOf(square);
-                    if (x == 0 || y == 0 || x == BOARD_COLUMNS - 1 || y == BOARD_ROWS - 1) {
-                        score += settings_.edgeBonus;
-                    }
-                    score +=
-                        noiseFor(seed_, static_cast<std::uint64_t>(square), 2, settings_.noise);
-                    if (bestSquare_ < 0 || score > bestSquareScore_) {
-                        bestSquare_ = square;
-                        bestSquareScore_ = score;
-                    }
-                }
-                if (nextSquare_ < kSquares) {
-                    return false;
-                }
-                if (bestSquare_ >= 0) {
-                    plan_.actions.push_back(
-                        Action{ActionKind::Place, 0, static_cast<std::int16_t>(bestSquare_)});
-                }
-                plan_.endsTurn = true;
-                stage_ = Stage::Done;
+            case Stage::Placement:
+                more = thinkPlacement(work);
                 break;
-            }
+        }
+        if (!more) {
+            return false;
         }
     }
     return stage_ == Stage::Done;
+}
+
+bool Planner::thinkOwnTurn(int& work) {
+    if (!own_.run(work)) {
+        return false;
+    }
+    if (settings_.replyCandidates > 0 && own_.candidateCount() > 1) {
+        beginReply();
+        stage_ = Stage::Replies;
+    } else {
+        finishTurn();
+    }
+    return true;
+}
+
+bool Planner::thinkReplies(int& work) {
+    if (nextReply_ >= shortlist_.size()) {
+        finishTurn();
+        return true;
+    }
+    const int candidate = shortlist_[nextReply_];
+    if (!replyRunning_) {
+        Position after;
+        own_.candidatePosition(candidate, after);
+        // Our reinforcements go down before the answer; count them as pieces.
+        const int ours = after.reinforcement;
+        after.reinforcement = 0;
+        shortlistValue_[nextReply_] = ours * kReinforcementWorth;
+        reply_.start(after, settings_.weights, settings_.replyNodes, 0, seed_, root_.side);
+        replyRunning_ = true;
+    }
+    if (!reply_.run(work)) {
+        return false;
+    }
+    // The candidate's worth: its own score blended with what is left after the best answer.
+    const int answer = reply_.best();
+    const int own = own_.candidateScore(candidate);
+    const int afterAnswer =
+        shortlistValue_[nextReply_] + (answer >= 0 ? -reply_.candidateScore(answer) : own);
+    shortlistValue_[nextReply_] =
+        (own * (100 - settings_.replyPercent) + afterAnswer * settings_.replyPercent) / 100;
+    replyRunning_ = false;
+    ++nextReply_;
+    return true;
+}
+
+bool Planner::thinkPlacement(int& work) {
+    while (work > 0 && nextSquare_ < kSquares) {
+        const int square = nextSquare_++;
+        if (root_.at[square].owner != kEmpty) {
+            continue;
+        }
+        --work;
+        const int score = placementScore(square);
+        if (bestSquare_ < 0 || score > bestSquareScore_) {
+            bestSquare_ = square;
+            bestSquareScore_ = score;
+        }
+    }
+    if (nextSquare_ < kSquares) {
+        return false;
+    }
+    if (bestSquare_ >= 0) {
+        plan_.actions.push_back(
+            Action{ActionKind::Place, 0, static_cast<std::int16_t>(bestSquare_)});
+    }
+    plan_.endsTurn = true;
+    stage_ = Stage::Done;
+    return true;
+}
+
+int Planner::placementScore(int square) const {
+    const int side = root_.side;
+    Position after = root_;
+    applyPlacement(after, square, side);
+    int score = 0;
+    if (initialPlacement_) {
+        after.side = PLAYER_WHITE;  // play opens with white
+        const int forWhite = evaluate(after, settings_.weights, side);
+        score = side == PLAYER_WHITE ? forWhite : -forWhite;
+    } else {
+        after.side = side ^ 1;
+        score = -evaluate(after, settings_.weights, side);
+    }
+    int neighbours = 0;
+    for (const int offset : kNeighbourOffsets) {
+        neighbours += after.at[square + offset].owner == side ? 1 : 0;
+    }
+    score += settings_.neighbourBonus * std::min(neighbours, 3);
+    const int x = columnOf(square);
+    const int y = rowOf(square);
+    if (x == 0 || y == 0 || x == BOARD_COLUMNS - 1 || y == BOARD_ROWS - 1) {
+        score += settings_.edgeBonus;
+    }
+    return score + noiseFor(seed_, static_cast<std::uint64_t>(square), 2, settings_.noise);
 }
 
 }  // namespace computer

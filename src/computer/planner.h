@@ -96,6 +96,13 @@ class Planner {
     enum class Stage { Idle, OwnTurn, Replies, Placement, Done };
     void beginReply();
     void finishTurn();
+    // The stages of think: each uses what it needs of `work` and says whether its step is over
+    // (false: out of work, to go on at the next call).
+    bool thinkOwnTurn(int& work);
+    bool thinkReplies(int& work);
+    bool thinkPlacement(int& work);
+    // A placement's worth on `square` for the side to place.
+    int placementScore(int square) const;
 
     Stage stage_ = Stage::Idle;
     LevelSettings settings_{};
