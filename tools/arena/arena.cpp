@@ -272,8 +272,76 @@ double percentile(std::vector<double> values, double percent) {
     return values[static_cast<std::size_t>(rank + 0.5)];
 }
 
+namespace {
+
+const std::string kProgramEnded = "the program ended";
+
+// Runs the game to its end with the driver; says in `result` why it stopped when the program
+// itself ended, with the last thing it said.
+void runToTheEnd(const std::shared_ptr<GameDriver>& driver, GameResult& result) {
+    hl::setDriver([driver] { return (*driver)(); });
+    try {
+        gameMain();
+        result.why = kProgramEnded;
+    } catch (const GameStopped&) {
+    } catch (const hl::ProcessExit&) {
+        result.why = kProgramEnded;
+    } catch (const hl::RunEnded&) {
+        result.why = kProgramEnded;
+    }
+    if (result.why == kProgramEnded && !hl::debugLines().empty()) {
+        // The game says why it gave up (a sound it could not load, a display that failed) in
+        // its debugger line; without it the summary would only show games of no frames.
+        std::string said = hl::debugLines().back();
+        while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
+            said.pop_back();
+        }
+        result.why += "; it last said: " + said;
+    }
+}
+
+// The board, the state and the sounds at the end of the game.
+void keepTheEnd(GameResult& result) {
+    result.finalBoard = board;
+    result.finalState = gameState;
+    for (const hl::SoundEvent& event : hl::soundLog()) {
+        const int id = kit::soundIdOf(event.bufferHandle);
+        if (id >= 0) {
+            result.sounds.emplace_back(event.frame, id);
+        }
+    }
+}
+
+// Writes the game's recording as game-NNNN.txt in the folder; false when it cannot.
+bool writeRecording(Recorder& recorder, const std::string& folder, int index) {
+    recorder.flushFrames();
+    char name[32];
+    std::snprintf(name, sizeof name, "game-%04d.txt", index + 1);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    const bool written =
+        file != nullptr && std::fwrite(recorder.text().data(), 1, recorder.text().size(), file) ==
+                               recorder.text().size();
+    return file != nullptr && std::fclose(file) == 0 && written;
+}
+
+void countInSummary(const GameResult& result, Summary& summary) {
+    summary.frames += result.frames;
+    summary.idleClicks += result.idleClicks;
+    summary.gameTurns.push_back(result.turns);
+    if (result.winner >= 0) {
+        ++summary.wins[result.winner];
+        summary.finishedTurns.push_back(result.turns);
+    } else {
+        ++summary.unfinished;
+    }
+}
+
+}  // namespace
+
 GameResult playGame(const Options& options, int index, Summary& summary) {
-    static const std::string kProgramEnded = "the program ended";
     const bool swapped = options.swap && index % 2 == 1;
     // Player 0 is the --white player, player 1 the --black player.
     const PlayerChoice& whiteChoice = swapped ? options.black : options.white;
@@ -294,37 +362,12 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
                           std::to_string(options.seed) + "\n";
     }
     kit::startFreshRun();
-    auto driver = std::make_shared<GameDriver>(white.get(), black.get(),
-                                               whiteChoice.kind == PlayerChoice::Kind::Computer,
-                                               blackChoice.kind == PlayerChoice::Kind::Computer,
-                                               options.turnLimit, summary, result, recording);
-    hl::setDriver([driver] { return (*driver)(); });
-    try {
-        gameMain();
-        result.why = kProgramEnded;
-    } catch (const GameStopped&) {
-    } catch (const hl::ProcessExit&) {
-        result.why = kProgramEnded;
-    } catch (const hl::RunEnded&) {
-        result.why = kProgramEnded;
-    }
-    if (result.why == kProgramEnded && !hl::debugLines().empty()) {
-        // The game says why it gave up (a sound it could not load, a display that failed) in
-        // its debugger line; without it the summary would only show games of no frames.
-        std::string said = hl::debugLines().back();
-        while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
-            said.pop_back();
-        }
-        result.why += "; it last said: " + said;
-    }
-    result.finalBoard = board;
-    result.finalState = gameState;
-    for (const hl::SoundEvent& event : hl::soundLog()) {
-        const int id = kit::soundIdOf(event.bufferHandle);
-        if (id >= 0) {
-            result.sounds.emplace_back(event.frame, id);
-        }
-    }
+    runToTheEnd(std::make_shared<GameDriver>(white.get(), black.get(),
+                                             whiteChoice.kind == PlayerChoice::Kind::Computer,
+                                             blackChoice.kind == PlayerChoice::Kind::Computer,
+                                             options.turnLimit, summary, result, recording),
+                result);
+    keepTheEnd(result);
     releaseAll();
     hl::setDriver(nullptr);
     if (result.winnerColour >= 0) {
@@ -332,30 +375,10 @@ GameResult playGame(const Options& options, int index, Summary& summary) {
     } else if (result.why.empty()) {
         result.why = "no side left";
     }
-    if (recording != nullptr) {
-        recorder.flushFrames();
-        char name[32];
-        std::snprintf(name, sizeof name, "game-%04d.txt", index + 1);
-        std::error_code ignored;
-        std::filesystem::create_directories(options.recordDir, ignored);
-        const std::filesystem::path path = std::filesystem::path(options.recordDir) / name;
-        std::FILE* file = std::fopen(path.string().c_str(), "wb");
-        const bool written = file != nullptr &&
-                             std::fwrite(recorder.text().data(), 1, recorder.text().size(), file) ==
-                                 recorder.text().size();
-        if (file == nullptr || std::fclose(file) != 0 || !written) {
-            result.recordFailed = true;
-        }
+    if (recording != nullptr && !writeRecording(recorder, options.recordDir, index)) {
+        result.recordFailed = true;
     }
-    summary.frames += result.frames;
-    summary.idleClicks += result.idleClicks;
-    summary.gameTurns.push_back(result.turns);
-    if (result.winner >= 0) {
-        ++summary.wins[result.winner];
-        summary.finishedTurns.push_back(result.turns);
-    } else {
-        ++summary.unfinished;
-    }
+    countInSummary(result, summary);
     return result;
 }
 
