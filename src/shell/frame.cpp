@@ -60,11 +60,14 @@ bool runFrame(plat::Handle window) {
     }
     tickTimers();
     // The frame is over once it is shown: the second hand on the mouse, when there is one, puts
-    // down its records for the next frame. After a fatal error nothing is shown, and it is not
-    // asked.
-    if (!presentFrame(window)) {
-        return false;
+    // down its records for the next frame, whether the flip succeeded or not, as long as one was
+    // tried (after a fatal error in the frame nothing is shown, and it is not asked). It depends
+    // on no result of the flip: in the web page, asked only when presentFrame said true, the
+    // computer fell one frame behind the runner's replay of the same records now and then.
+    const bool showing = primarySurface != plat::kNoHandle;
+    const bool shown = presentFrame(window);
+    if (showing) {
+        askSecondHand();
     }
-    askSecondHand();
-    return true;
+    return shown;
 }
