@@ -1,5 +1,11 @@
 #include "relay_client.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -134,4 +140,32 @@ void RelayClient::close() {
     bool done = false;
     impl_->ws.async_close(websocket::close_code::normal, [&](beast::error_code) { done = true; });
     impl_->runUntil(done, 5);
+}
+
+std::string plainHttpGet(int port, const std::string& target) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0) {
+        return "";
+    }
+    timeval limit{5, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request =
+            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+            char bytes[4096];
+            ssize_t n = 0;
+            while ((n = ::recv(socket, bytes, sizeof bytes, 0)) > 0) {
+                answer.append(bytes, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    ::close(socket);
+    return answer;
 }

@@ -35,3 +35,7 @@ class RelayClient {
     std::unique_ptr<Impl> impl_;
     std::string error_;
 };
+
+// A plain HTTP GET of TARGET from 127.0.0.1:PORT, sent as it stands (no clean-up of the path):
+// the whole answer, head and body, or "" when none came within 5 seconds.
+std::string plainHttpGet(int port, const std::string& target);

@@ -2,8 +2,11 @@
 // play the games' part. Rooms, seats, the log sent whole to whoever comes in late, the
 // refusals, and the relay still serving the others after each.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -433,6 +436,44 @@ TEST(Relay, NoticesDeadPeersAndDropsEmptyRooms) {
     ASSERT_TRUE(late.connect(relay.port()));
     ASSERT_TRUE(late.send(net::helloMessage(hello(net::Action::watch, match.hostWelcome.room))));
     EXPECT_TRUE(refused(late, net::Refusal::unknownRoom));
+}
+
+// With --web the port also serves the page's files over plain HTTP, and never a file outside
+// its folder; without it, a plain request is told the port speaks WebSocket.
+TEST(Relay, ServesThePageOnTheSamePort) {
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path() / ("relay-web-" + std::to_string(getpid()));
+    fs::remove_all(top);
+    fs::create_directories(top / "site");
+    std::ofstream(top / "site/index.html") << "<p>the page</p>";
+    std::ofstream(top / "secret.txt") << "secret";
+    fs::create_symlink(top / "secret.txt", top / "site/link.txt");
+    {
+        RelayProcess relay({"--web", (top / "site").string()});
+        ASSERT_NE(relay.port(), 0);
+        for (const char* target : {"/", "/?salle=K7QX2M", "/index.html"}) {
+            const std::string answer = plainHttpGet(relay.port(), target);
+            EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << target << ": " << answer;
+            EXPECT_NE(answer.find("Content-Type: text/html"), std::string::npos) << target;
+            EXPECT_NE(answer.find("\r\n\r\n<p>the page</p>"), std::string::npos) << target;
+        }
+        for (const char* target :
+             {"/../secret.txt", "/link.txt", "/%2e%2e/secret.txt", "/missing.js"}) {
+            const std::string answer = plainHttpGet(relay.port(), target);
+            EXPECT_EQ(answer.find("secret"), std::string::npos) << target << ": " << answer;
+            EXPECT_EQ(answer.rfind("HTTP/1.1 404", 0), 0u) << target << ": " << answer;
+        }
+        RelayClient host;
+        net::Welcome welcome;
+        EXPECT_TRUE(
+            enter(host, relay.port(), hello(net::Action::create, "", net::Seat::white), welcome));
+    }
+    {
+        RelayProcess relay({});
+        ASSERT_NE(relay.port(), 0);
+        EXPECT_EQ(plainHttpGet(relay.port(), "/").rfind("HTTP/1.1 426", 0), 0u);
+    }
+    fs::remove_all(top);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace relay {
@@ -23,6 +24,8 @@ const char* usageText() {
            "\n"
            "  --port PORT            the TCP port (0: a free one, named in that line)\n"
            "  --address ADDRESS      the address to listen on (default 0.0.0.0)\n"
+           "  --web FOLDER           serve the web page's files from FOLDER over HTTP on the\n"
+           "                         same port\n"
            "  --max-message BYTES    the largest message accepted (default 65536)\n"
            "  --rate N               messages a second per connection (default 240)\n"
            "  --max-rooms N          rooms at once (default 1000)\n"
@@ -81,7 +84,16 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             options.address = value;
             continue;
         }
-        if (name == "--web" || name == "--cert" || name == "--key") {
+        if (name == "--web") {
+            std::error_code error;
+            if (!std::filesystem::is_directory(value, error)) {
+                problem = "--web: " + std::string(value) + " is not a folder";
+                return false;
+            }
+            options.webFolder = std::filesystem::canonical(value, error).string();
+            continue;
+        }
+        if (name == "--cert" || name == "--key") {
             problem = std::string(name) + " is not supported by this relay yet";
             return false;
         }

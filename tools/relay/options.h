@@ -21,13 +21,14 @@ struct Limits {
 
 struct Options {
     std::string address = "0.0.0.0";
+    std::string webFolder;  // served over plain HTTP on the same port; empty: none
     int port = -1;
     Limits limits;
     bool help = false;
 };
 
 // Reads the command line. False, with what is wrong in `problem`, on an unknown option, a
-// missing or malformed value, or no --port.
+// missing or malformed value, no --port, or a --web that is not a folder.
 bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
 
 const char* usageText();

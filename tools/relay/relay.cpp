@@ -5,21 +5,26 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "net/messages.h"
 #include "relay/rooms.h"
+#include "relay/web_files.h"
 
 namespace relay {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
@@ -37,6 +42,7 @@ void say(const std::string& line) {
 
 struct Server {
     Limits limits;
+    std::string webFolder;
     std::size_t connections = 0;
     asio::io_context io;
     tcp::acceptor acceptor{io};
@@ -62,6 +68,7 @@ struct Member : std::enable_shared_from_this<Member> {
     std::string name;
     asio::steady_timer helloTimer;
     beast::flat_buffer buffer;
+    http::request<http::string_body> request;  // the first, which asks for the upgrade
 
     std::shared_ptr<Room> room;  // kept to the end: a write in progress may point into its log
     bool inRoom = false;
@@ -85,6 +92,8 @@ struct Member : std::enable_shared_from_this<Member> {
     Clock::time_point lastRefill = Clock::now();
 
     void start();
+    void onRequest(beast::error_code error);
+    void serveFile();
     void onAccept(beast::error_code error);
     void read();
     void onRead(beast::error_code error);
@@ -105,6 +114,23 @@ void Member::start() {
     beast::error_code ignored;
     const tcp::endpoint remote = beast::get_lowest_layer(ws).socket().remote_endpoint(ignored);
     name = remote.address().to_string() + ":" + std::to_string(remote.port());
+    // The HTTP request first: a WebSocket upgrade, or with --web a file of the page.
+    beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(10));
+    http::async_read(ws.next_layer(), buffer, request,
+                     [self = shared_from_this()](beast::error_code error, std::size_t) {
+                         self->onRequest(error);
+                     });
+}
+
+void Member::onRequest(beast::error_code error) {
+    if (error) {
+        return;  // a connection that said nothing, or not HTTP: not worth a line
+    }
+    beast::get_lowest_layer(ws).expires_never();
+    if (!websocket::is_upgrade(request)) {
+        serveFile();
+        return;
+    }
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = std::chrono::seconds(10);
     timeout.idle_timeout = std::chrono::seconds(server.limits.idleSeconds);
@@ -116,7 +142,51 @@ void Member::start() {
     ws.binary(true);
     allowance = server.limits.messagesPerSecond;
     ws.async_accept(
-        [self = shared_from_this()](beast::error_code error) { self->onAccept(error); });
+        request, [self = shared_from_this()](beast::error_code error) { self->onAccept(error); });
+}
+
+// Answers a plain HTTP request, then closes: the file it names under --web, or a refusal.
+void Member::serveFile() {
+    auto response = std::make_shared<http::response<http::string_body>>();
+    response->version(request.version());
+    response->set(http::field::server, "gorvendal-relay");
+    response->keep_alive(false);
+    std::string path;
+    std::string type;
+    const bool reading =
+        request.method() == http::verb::get || request.method() == http::verb::head;
+    if (server.webFolder.empty()) {
+        response->result(http::status::upgrade_required);
+        response->set(http::field::upgrade, "websocket");
+        response->set(http::field::content_type, "text/plain");
+        response->body() = "gorvendal-relay: a WebSocket port\n";
+    } else if (!reading) {
+        response->result(http::status::method_not_allowed);
+        response->set(http::field::allow, "GET, HEAD");
+    } else if (!webFile(server.webFolder,
+                        std::string_view(request.target().data(), request.target().size()), path,
+                        type)) {
+        response->result(http::status::not_found);
+        response->set(http::field::content_type, "text/plain");
+        response->body() = "not found\n";
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        response->body().assign(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+        response->result(in ? http::status::ok : http::status::internal_server_error);
+        response->set(http::field::content_type, type);
+    }
+    response->prepare_payload();
+    if (request.method() == http::verb::head) {
+        response->body().clear();  // the length stays the file's
+    }
+    beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(30));
+    http::async_write(ws.next_layer(), *response,
+                      [self = shared_from_this(), response](beast::error_code, std::size_t) {
+                          beast::error_code ignored;
+                          beast::get_lowest_layer(self->ws).socket().shutdown(
+                              tcp::socket::shutdown_send, ignored);
+                      });
 }
 
 void Member::onAccept(beast::error_code error) {
@@ -124,6 +194,7 @@ void Member::onAccept(beast::error_code error) {
         say(name + ": no WebSocket handshake: " + error.message());
         return;
     }
+    buffer.consume(buffer.size());
     if (server.connections > server.limits.maxConnections) {
         fail(net::Refusal::busy, "this relay holds as many connections as it may");
     } else {
@@ -469,6 +540,7 @@ void sweep(Server& server) {
 int runRelay(const Options& options) {
     Server server;
     server.limits = options.limits;
+    server.webFolder = options.webFolder;
     beast::error_code error;
     const asio::ip::address address = asio::ip::make_address(options.address, error);
     if (error) {
