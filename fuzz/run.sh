@@ -3,7 +3,8 @@
 # build-fuzz/ and runs each for SECONDS seconds (60 when not given), one after the other.
 #
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]
-#   TARGET: picture, wave, saved_game, options, script (all of them when none is named).
+#   TARGET: picture, wave, saved_game, options, script, net_message (all of them when none is
+#   named).
 #
 # Each target starts from its corpus in build-fuzz/corpus/TARGET (kept from run to run), the
 # text seeds in fuzz/seeds/TARGET, the inputs of tests/data/fuzz-regressions/TARGET, and for
@@ -19,7 +20,7 @@ seconds=${1:-60}
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(picture wave saved_game options script)
+    targets=(picture wave saved_game options script net_message)
 fi
 build="$root/build-fuzz"
 
@@ -29,7 +30,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 declare -A max_len=([picture]=32768 [wave]=32768 [saved_game]=16384 [options]=4096
-                    [script]=4096)
+                    [script]=4096 [net_message]=4096)
 
 mkdir -p "$build"
 if ! cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -41,7 +42,7 @@ fi
 # The game's generated pictures and sounds are seeds too: those of the normal build when it has
 # made them, otherwise this build makes its own.
 assets="$root/build/game"
-build_targets=(gorvendal-fuzz-seeds)
+build_targets=(gorvendal-fuzz-seeds gorvendal-net-seeds)
 if [ ! -d "$assets/bitmaps" ] || [ ! -d "$assets/waves" ]; then
     assets="$build/game"
     build_targets+=(game_assets)
@@ -57,9 +58,10 @@ fi
 # The binary seeds, made afresh at every run.
 generated="$build/generated-seeds"
 rm -rf "$generated"
-mkdir -p "$generated/picture" "$generated/wave"
+mkdir -p "$generated/picture" "$generated/wave" "$generated/net_message"
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/gorvendal-fuzz-seeds" "$generated/picture" \
     "$generated/wave" || exit 2
+ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/gorvendal-net-seeds" "$generated/net_message" || exit 2
 cp "$assets/bitmaps/"*.bmp "$generated/picture/" 2>/dev/null
 cp "$assets/waves/"*.wav "$generated/wave/" 2>/dev/null
 

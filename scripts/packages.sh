@@ -2,11 +2,12 @@
 # install them. Sourced by scripts/setup.sh, the build scripts, bench/run.sh and
 # tests/package/run.sh.
 
-# Building the game, the runner and the artwork, and playing: the compiler, CMake, SDL2,
-# SDL2_ttf and the font.
+# Building the game, the runner, the relay and the artwork, and playing: the compiler, CMake,
+# SDL2, SDL2_ttf, the font, and Boost's headers (Asio and Beast: online play's WebSocket).
 GORVENDAL_PLAY_PACKAGES=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+    libboost1.81-dev
 )
 # The tests: GoogleTest, the sanitizers and libFuzzer (clang), the real window under Xvfb driven
 # by xdotool and compared with ImageMagick, the desktop entry's validator.

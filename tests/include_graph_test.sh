@@ -36,6 +36,7 @@ resolve() {
 # Each folder of src/ and the folders below it that its files may include, lowest first.
 declare -A allowed=(
     [platform/os]=""
+    [net]=""
     [platform]="platform/os"
     [platform/headless]="platform"
     [platform/sdl]="platform platform/os"

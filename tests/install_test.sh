@@ -17,7 +17,7 @@ e2e_pass "cmake --install into $prefix"
 expect_file() {
     [ -f "$prefix/$1" ] || e2e_fail "$1 is not installed"
 }
-for file in bin/gorvendal bin/gorvendal-replay libexec/gorvendal/gorvendal; do
+for file in bin/gorvendal bin/gorvendal-replay bin/gorvendal-relay libexec/gorvendal/gorvendal; do
     expect_file "$file"
     [ -x "$prefix/$file" ] || e2e_fail "$file is not executable"
 done
@@ -31,10 +31,11 @@ expect_file share/applications/gorvendal.desktop
 expect_file share/icons/hicolor/scalable/apps/gorvendal.svg
 expect_file share/man/man6/gorvendal.6
 expect_file share/man/man6/gorvendal-replay.6
+expect_file share/man/man6/gorvendal-relay.6
 if find "$prefix" -name '*.ttf' | grep -q .; then
     e2e_fail "a font is installed: the system's is used"
 fi
-e2e_pass "program, launcher, runner, 7 pictures, 4 sounds, desktop entry, icon and manual pages" \
+e2e_pass "program, launcher, runner, relay, 7 pictures, 4 sounds, desktop entry, icon and manual pages" \
     "in place, and no font"
 
 desktop="$prefix/share/applications/gorvendal.desktop"

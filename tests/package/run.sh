@@ -88,10 +88,11 @@ pass "lintian: no error, no warning"
 
 # What is in it.
 dpkg-deb -c "$deb" >"$work/contents"
-for path in ./usr/games/gorvendal ./usr/games/gorvendal-replay \
+for path in ./usr/games/gorvendal ./usr/games/gorvendal-replay ./usr/games/gorvendal-relay \
     ./usr/lib/games/gorvendal/gorvendal ./usr/share/applications/gorvendal.desktop \
     ./usr/share/icons/hicolor/scalable/apps/gorvendal.svg \
     ./usr/share/man/man6/gorvendal.6.gz ./usr/share/man/man6/gorvendal-replay.6.gz \
+    ./usr/share/man/man6/gorvendal-relay.6.gz \
     ./usr/share/games/gorvendal/bitmaps/menu.bmp ./usr/share/games/gorvendal/waves/clic.wav \
     ./usr/share/doc/gorvendal/copyright; do
     grep -q " $path\( \|$\)" "$work/contents" || fail "the package lacks $path"
@@ -133,6 +134,19 @@ cmp -s "$scenario/out.txt" "$root/tests/scenarios/whole_game.expected" ||
     fail "the installed gorvendal-replay's output differs from whole_game.expected"
 [ ! -s "$scenario/err.txt" ] || fail "debugger output: $(head -n 3 "$scenario/err.txt")"
 pass "the installed /usr/games/gorvendal-replay plays whole_game.txt as expected"
+
+# The installed relay starts and listens (its rooms are tested in the build's tests).
+/usr/games/gorvendal-relay --address 127.0.0.1 --port 0 >"$work/relay.out" 2>"$work/relay.err" &
+relay=$!
+for _ in $(seq 50); do
+    grep -q '^listening [0-9]' "$work/relay.out" && break
+    sleep 0.1
+done
+kill "$relay" 2>/dev/null
+wait "$relay"
+grep -q '^listening [0-9]' "$work/relay.out" ||
+    fail "the installed gorvendal-relay does not listen: $(head -n 3 "$work/relay.err")"
+pass "the installed /usr/games/gorvendal-relay listens"
 
 # Purged: nothing of it is left.
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq gorvendal \

@@ -1,0 +1,36 @@
+// gorvendal-relay's command line: where it listens and the limits it keeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace relay {
+
+struct Limits {
+    std::size_t maxMessage = 64 * 1024;     // bytes of one message
+    unsigned messagesPerSecond = 240;       // per connection, with a burst of as many
+    std::size_t maxRooms = 1000;            // rooms held at once
+    std::size_t maxSpectators = 8;          // per room
+    std::size_t maxLog = 32 * 1024 * 1024;  // bytes of a room's log
+    std::size_t maxConnections = 4000;      // open at once
+    unsigned roomExpirySeconds = 600;       // a room with no one in it is dropped after this
+    unsigned idleSeconds = 6;               // silence after which a peer is dead (pinged at half)
+    unsigned helloSeconds = 10;             // time to say HELLO after connecting
+};
+
+struct Options {
+    std::string address = "0.0.0.0";
+    std::string webFolder;  // served over plain HTTP on the same port; empty: none
+    int port = -1;
+    Limits limits;
+    bool help = false;
+};
+
+// Reads the command line. False, with what is wrong in `problem`, on an unknown option, a
+// missing or malformed value, no --port, or a --web that is not a folder.
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
+
+const char* usageText();
+
+}  // namespace relay
