@@ -20,11 +20,19 @@ bool readTwentyPieces(computer::Position& position) {
     return true;
 }
 
+// The twenty pieces in play, or the benchmark skipped when the game does not start.
+bool prepare(benchmark::State& state, computer::Position& position) {
+    if (!readTwentyPieces(position)) {
+        state.SkipWithError("the game did not start");
+        return false;
+    }
+    return true;
+}
+
 void firstFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     computer::Position position;
-    if (!readTwentyPieces(position)) {
-        state.SkipWithError("the game did not start");
+    if (!prepare(state, position)) {
         return;
     }
     computer::Planner planner;
@@ -37,8 +45,7 @@ void firstFrame(benchmark::State& state) {
 void wholeTurn(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     computer::Position position;
-    if (!readTwentyPieces(position)) {
-        state.SkipWithError("the game did not start");
+    if (!prepare(state, position)) {
         return;
     }
     computer::Planner planner;

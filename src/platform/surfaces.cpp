@@ -187,9 +187,7 @@ bool colourFill(Handle destination, std::uint32_t colour) {
     return true;
 }
 
-namespace {
-
-bool showBackBuffer(Handle primary) {
+bool flip(Handle primary) {
     if (detail::injected(Op::Flip)) {
         return false;
     }
@@ -202,12 +200,6 @@ bool showBackBuffer(Handle primary) {
         return false;
     }
     return backend().present(back->pixels.data(), back->width, back->height);
-}
-
-}  // namespace
-
-bool flip(Handle primary) {
-    return showBackBuffer(primary);
 }
 
 bool getSurfaceDc(Handle surface) {

@@ -6,24 +6,22 @@ namespace relay {
 namespace {
 
 const char* typeOf(const std::filesystem::path& file) {
+    static constexpr struct {
+        const char* extension;
+        const char* type;
+    } kTypes[] = {
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript"},
+        {".wasm", "application/wasm"},
+        {".css", "text/css"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+    };
     const std::string extension = file.extension().string();
-    if (extension == ".html") {
-        return "text/html; charset=utf-8";
-    }
-    if (extension == ".js") {
-        return "text/javascript";
-    }
-    if (extension == ".wasm") {
-        return "application/wasm";
-    }
-    if (extension == ".css") {
-        return "text/css";
-    }
-    if (extension == ".svg") {
-        return "image/svg+xml";
-    }
-    if (extension == ".png") {
-        return "image/png";
+    for (const auto& known : kTypes) {
+        if (extension == known.extension) {
+            return known.type;
+        }
     }
     return "application/octet-stream";
 }
