@@ -342,6 +342,12 @@ class GamePage {
         return this.page.evaluate(() => window.gorvendalTestRecords.slice());
     }
 
+    // The records that the first `frames` frames read: one given after frame `frames` was shown
+    // (the page goes on while the test reads it) waits for a later frame.
+    async recordsRead(frames) {
+        return (await this.records()).filter(([shownBefore]) => shownBefore < frames);
+    }
+
     // The canvas as RGB565 values, with the number of frames it has shown.
     async canvas() {
         const {frames, data} = await this.page.evaluate(() => {
@@ -504,7 +510,7 @@ async function run(browser, plainUrl, gzipUrl) {
     targets.push(square(3, 5), square(3, 3));
     await clickAll(game, targets);
     shown = await game.canvas();
-    const logged = await game.records();
+    const logged = await game.recordsRead(shown.frames);
     const mismatch = sameRecords(logged, expectedRecords(targets, {x: 390, y: 290}));
     check(mismatch === null, 'the pointer\'s positions became exactly the records of the targets',
           mismatch);
@@ -556,7 +562,7 @@ async function run(browser, plainUrl, gzipUrl) {
     const loadTargets = [menuButton(4), ...name, letter(0), menuButton(7)];
     await clickAll(game, loadTargets);
     shown = await game.canvas();
-    const loadLogged = await game.records();
+    const loadLogged = await game.recordsRead(shown.frames);
     const loadMismatch =
         sameRecords(loadLogged, expectedRecords(loadTargets, {x: 390, y: 290}));
     check(loadMismatch === null, 'the load\'s records are those of its targets', loadMismatch);
@@ -651,7 +657,7 @@ async function opponentChoice(browser, url) {
     await clickAll(game, [menuButton(1), square(0, 4)]);
     let shown = await game.canvas();
     const folder = runReplay('two-players',
-                             replayScript(await game.records(), shown.frames,
+                             replayScript(await game.recordsRead(shown.frames), shown.frames,
                                           ['shot two.bmp', 'dump board.json']));
     comparePictures(`?ordinateur=vert: two players, two placements (${shown.frames} frames)`,
                     shown.pixels, path.join(folder, 'two.bmp'));
@@ -795,7 +801,7 @@ async function computerOpponent(browser, url) {
     const index = boards.findIndex((board) => piecesOf(board, kBlack).length === 10);
     await game.waitForFrames(boards[index].frame);
     const shown = await game.canvas();
-    const logged = await game.records();
+    const logged = await game.recordsRead(shown.frames);
     check(presses(logged) === 10, 'the player pressed the button only for white\'s ten pieces',
           `${presses(logged)} presses`);
     const folder = runReplay('computer',

@@ -6,7 +6,10 @@
 // - Frames. The game's loop blocks; the browser must get control back to show anything. Each
 //   flip, once the picture is drawn, waits for the browser's next animation frame (the program is
 //   built with Asyncify, so the wait unwinds to the browser and comes back to the loop). Frames
-//   therefore come at the display's refresh rate, and none while the tab is hidden.
+//   therefore come at the display's refresh rate, and none while the tab is hidden. That wait is
+//   the only one: SDL's own (in its buffer swap, built for Asyncify) is turned off, or the
+//   browser would run between a frame's drawing and its count, and the page would show a frame
+//   that it has not counted yet.
 // - Activation. The program is active while its page is visible and has not lost the focus: a
 //   page opened without the focus (a background load, a frame on another site) still starts and
 //   shows its menu, but leaving it for another window stops the frames until it comes back.
@@ -105,7 +108,10 @@ constexpr int kEdgeRecordsPerFrame = 8;
 
 class WebBackend final : public sdl::SdlBase {
   public:
-    WebBackend() : SdlBase("la page") { focused_ = true; }
+    WebBackend() : SdlBase("la page") {
+        focused_ = true;
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+    }
 
     bool openWindow(const char* title) override;
     void showWindow() override;
