@@ -111,6 +111,24 @@ done <"$work/medians"
                 $column, $column / 1e6
         }'
 
+# A take-back against the computer after an hour of play (216,000 frames played first: a minute
+# or two), on its own: the median of its take-backs, a counter.
+"$bench" --benchmark_filter='^take_back/after_an_hour_of_play' --benchmark_format=csv \
+    2>/dev/null >"$work/take_back.csv" || true
+take_back_column() {
+    awk -F, -v want="$1" '
+        /^name,/ { for (i = 1; i <= NF; ++i) if ($i ~ want) column = i; next }
+        column && /after_an_hour_of_play/ { print $column }' "$work/take_back.csv"
+}
+take_back_us=$(take_back_column take_back_median_us)
+take_back_max_us=$(take_back_column take_back_max_us)
+keep_turn_us=$(take_back_column keep_turn_max_us)
+if [ -n "$take_back_us" ]; then
+    printf '  %-45s %12.3f us  (largest %.3f us; keeping a turn: at most %.3f us)\n' \
+        "take-back after an hour of play, median" "$take_back_us" "$take_back_max_us" \
+        "$keep_turn_us"
+fi
+
 # One line per target: the median, the target, met or not.
 status=0
 check() {  # label value unit comparison limit note
@@ -162,6 +180,8 @@ check "background blit, SDL_BlitScaled / ours" "$speedup" x ">=" 10
 check "300 level digits with the text cache" "$digits_ms" ms "<=" 0.1
 check "start-up to the end of the first frame (cold, wall)" "$startup_ms" ms "<=" 150 \
     "${cold_cpu_ms} ms of processor time"
+check "take-back against the computer after an hour of play" \
+    "$([ -z "$take_back_us" ] || awk -v t="$take_back_us" 'BEGIN { print t / 1000 }')" ms "<" 1000
 
 if [ "$inactive" -eq 1 ]; then
     # The window test stops at its first failure: a line missing means it did not get there.

@@ -2,8 +2,10 @@
 # The real game against the computer, on an X server of its own: `gorvendal --computer black`.
 # White's ten pieces are placed with real mouse events while the computer places black's; two
 # turns each are played; Escape in the middle of the computer's turn opens the menu and the
-# computer stops; "Reprendre" and it goes on; "Quitter" ends the game with exit code 0. The run's
-# recording then replays headless, without the computer, to the window's last picture.
+# computer stops; "Reprendre" and it goes on; Backspace then takes back white's move and the
+# computer's reply, and Ctrl+Z the next ones; "Quitter" ends the game with exit code 0. The run's
+# recording, cut back at each take-back, then replays headless, without the computer, to the
+# window's last picture.
 #
 # The computer moves the game's cursor, which the player's mouse only moves by relative motion:
 # where the cursor is, and whose turn it is, are read by replaying the recording written so far
@@ -141,6 +143,7 @@ blacks=${board//[^b]/}
 [ "${#whites}" -eq 10 ] && [ "${#blacks}" -eq 10 ] ||
     e2e_fail "after the placement the board holds ${#whites} white and ${#blacks} black pieces"
 e2e_pass "the placement is over: ten pieces each, white to move"
+afterPlacement=$board
 
 # The window's title says whose turn it is, and the computer's level.
 title_is() {
@@ -198,6 +201,29 @@ click_at 400 537
 expect_title "Gorvendal – l'ordinateur joue (niveau 2)" "the computer's turn after \"Reprendre\""
 wait_for_white "the computer's turn after \"Reprendre\""
 e2e_pass "\"Reprendre\": the computer played its turn"
+[ "$gameOver" -eq 0 ] || e2e_fail "the game ended in the computer's first turn"
+afterReply=$board
+
+# The take-back key: back to white's first turn, as the placement left it. The state is read from
+# the recording, which the take-back cut back to that frame.
+back_at_first_turn() {
+    white_to_act && [ "$board" = "$afterPlacement" ]
+}
+e2e_key BackSpace
+e2e_wait_until 10 back_at_first_turn ||
+    e2e_fail "Backspace did not take back white's move and the computer's reply"
+expect_title "Gorvendal – à vous de jouer (ordinateur niveau 2)" "after Backspace"
+e2e_pass "Backspace took back white's move and the computer's reply"
+white_steps
+wait_for_white "the computer's first turn after the take-back"
+[ "$board" = "$afterReply" ] || e2e_fail "the same move again, the computer answered otherwise"
+e2e_pass "the same move again: the computer gave the same answer"
+e2e_key ctrl+z
+e2e_wait_until 10 back_at_first_turn || e2e_fail "Ctrl+Z did not take back white's move"
+e2e_pass "Ctrl+Z took back white's move and the computer's reply"
+
+white_steps
+wait_for_white "the computer's turn"
 [ "$gameOver" -eq 0 ] || e2e_fail "the game ended in the computer's first turn"
 white_steps
 wait_for_white "the computer's second turn"

@@ -237,6 +237,8 @@ std::string commandText(const kit::Command& c) {
             std::snprintf(hex, sizeof hex, "%08x", c.sum);
             return std::string("check ") + hex;
         }
+        case CommandKind::TakeBack:
+            return "takeback";
     }
     return {};
 }

@@ -406,6 +406,27 @@ TEST_F(Recording, AWriteThatFailsStopsTheRecordingWithOneLine) {
     std::fclose(full);
 }
 
+// A take-back cuts the recording back; a pipe cannot be cut: the recording stops there with one
+// line rather than hold frames that were taken back, and the game plays on.
+TEST_F(Recording, APipeCannotGoBackAtATakeBackAndStopsWithOneLine) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    std::FILE* piped = fdopen(ends[1], "wb");
+    startRecordingTo(piped, "a test");
+    const RunnerOutput run = runText(
+        "computer black 1\nframe\nmove 10 -203\npress\nframe\nrelease\nframe\n"
+        "move -200 -45\npress\nframe\nrelease\nframe 150\ntakeback\nframe 5\ndump d.json\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(recordingActive());
+    EXPECT_EQ(run.err.rfind("debug: Enregistrement de la partie arr\xC3\xAAt\xC3\xA9", 0), 0u)
+        << run.err;
+    EXPECT_EQ(countLines(run.err, "debug: "), 1);
+    EXPECT_NE(readFile("d.json").find("\"frame\": 8,"), std::string::npos);
+    stopRecording(0);
+    std::fclose(piped);
+    close(ends[0]);
+}
+
 TEST(Base64, RoundTripsAndRefusesWhatIsNotBase64) {
     for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"),
                                      std::string("abc"), std::string("\0\xFF\x10\x80", 4)}) {

@@ -169,3 +169,26 @@ TEST_F(ReplayRunner, TheComputerCommandPlaysASide) {
     EXPECT_TRUE(contains(second, "\"reserve\": [8, 9],"));
     EXPECT_TRUE(contains(second, "\"currentPlayer\": 1,"));
 }
+
+// `takeback` against the computer: white puts a piece down, the computer puts black's; taken back
+// with nothing moved since, the game is back at white's first placement, the frame count too; a
+// second `takeback` has nothing before it; white's same piece again gives the same game, frame
+// for frame.
+TEST_F(ReplayRunner, TakebackReturnsToThePlayersPreviousTurnAndItsFrame) {
+    const char* newGameAndWhitesPiece =
+        "move -200 -45\npress\nframe\nrelease\nframe 150\n";  // from "Nouvelle partie" to (5, 3)
+    const std::string script =
+        std::string("computer black 1\nframe\nmove 10 -203\npress\nframe\n") +
+        "release\nframe\ndump first.json\n" + newGameAndWhitesPiece +
+        "dump second.json\ntakeback\ndump back.json\ntakeback\n" + "dump again.json\n" +
+        newGameAndWhitesPiece + "dump replayed.json\n";
+    const RunnerOutput result = run(script.c_str());
+    EXPECT_EQ(result.status, 0);
+    const std::string first = readFile("first.json");
+    const std::string second = readFile("second.json");
+    EXPECT_TRUE(contains(first, "\"frame\": 3,")) << first.substr(0, 40);
+    EXPECT_TRUE(contains(second, "\"reserve\": [9, 9],"));
+    EXPECT_EQ(readFile("back.json"), first);
+    EXPECT_EQ(readFile("again.json"), first);
+    EXPECT_EQ(readFile("replayed.json"), second);
+}

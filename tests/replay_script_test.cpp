@@ -45,6 +45,9 @@ TEST(ReplayScript, TheComputerCommandNamesASideAndALevel) {
     EXPECT_EQ(commands[0].b, 3);
     EXPECT_EQ(commands[1].a, 1);
     EXPECT_EQ(commands[1].b, 0);
+    // A take-back needs the computer playing a side.
+    ASSERT_TRUE(parseScript("computer black 2\nframe\ntakeback\n", commands, error));
+    EXPECT_EQ(commands[2].kind, CommandKind::TakeBack);
 }
 
 TEST(ReplayScript, NumbersAreSigned32BitIntegers) {
@@ -85,6 +88,10 @@ TEST(ReplayScript, ReportsTheFirstBadLine) {
         {"computer black -1\n", 1, "0, 1, 2 or 3"},
         {"computer white\n", 1, "missing"},
         {"computer white 1 2\n", 1, "extra"},
+        {"frame\ntakeback\n", 2, "no computer"},
+        {"takeback\ncomputer white 1\n", 1, "no computer"},
+        {"computer black 2\nframe\ncomputer white 0\ntakeback\n", 4, "no computer"},
+        {"computer white 1\ntakeback now\n", 2, "extra"},
     };
     for (const Case& c : cases) {
         std::vector<Command> commands;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "computer/opponent.h"
+#include "computer/take_back.h"
 #include "computer/title.h"
 #include "input/frame_input.h"
 #include "platform/platform.h"
@@ -26,6 +27,7 @@ void playSide(int side, int level, HandPace pace, std::uint64_t seed) {
     const std::shared_ptr<Opponent> previous = currentOpponent().lock();
     const bool held = previous != nullptr && previous->holdsButton();
     currentOpponent().reset();
+    keepTurnsAgainst(nullptr);
     if (level <= 0) {
         plat::setWindowTitle(nullptr);  // the game's own again
         if (!held) {
@@ -48,15 +50,12 @@ void playSide(int side, int level, HandPace pace, std::uint64_t seed) {
         opponent->takeOverHeldButton();
     }
     currentOpponent() = opponent;
-    auto title = std::make_shared<std::string>();
-    setSecondHand([opponent, title](bool escapeDown, std::vector<plat::MouseRecord>& records) {
+    keepTurnsAgainst(opponent);
+    setSecondHand([opponent](bool escapeDown, std::vector<plat::MouseRecord>& records) {
         opponent->betweenFrames(board, gameState, escapeDown, records);
-        // The title says whose turn the next frame is; it changes a few times a game.
-        std::string now = turnTitle(gameState, opponent->side(), opponent->level());
-        if (now != *title) {
-            *title = std::move(now);
-            plat::setWindowTitle(title->c_str());
-        }
+        // The title says whose turn the next frame is; the platform asks the system only when it
+        // changes, a few times a game.
+        plat::setWindowTitle(turnTitle(gameState, opponent->side(), opponent->level()).c_str());
         return opponent->takesMouse();
     });
 }

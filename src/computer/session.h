@@ -13,6 +13,7 @@ inline constexpr std::uint64_t kRunSeed = 1;
 
 // Plays `side` (PLAYER_WHITE or PLAYER_BLACK) at `level` (1 to 3), its hand at `pace`, from the
 // next frame on; a level of 0 stops it, as does a new run of the game (resetToProcessStart).
+// Against it the player's turns are kept, and the take-back key takes back (take_back.h).
 void playSide(int side, int level, HandPace pace = kNormalPace, std::uint64_t seed = kRunSeed);
 
 }  // namespace computer

@@ -65,3 +65,11 @@ void resetSecondHand() {
     handState() = HandState{};
     plat::setPlayerRecordsAside(false);
 }
+
+std::vector<plat::MouseRecord> heldBackRecords() {
+    return handState().heldBack;
+}
+
+void returnHeldBackRecords(std::vector<plat::MouseRecord> records) {
+    handState().heldBack = std::move(records);
+}

@@ -27,3 +27,7 @@ void askSecondHand();
 void startFrameInput();
 // No hand and nothing held back (a new run of the game in the same process).
 void resetSecondHand();
+// The hand's records held back for the next frame, taken and put back by a take-back, which
+// returns to an earlier moment between two frames.
+std::vector<plat::MouseRecord> heldBackRecords();
+void returnHeldBackRecords(std::vector<plat::MouseRecord> records);

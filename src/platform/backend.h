@@ -48,6 +48,15 @@ enum class Op {
 
 // A sound as the device will play it: the bytes unlocked into a buffer, converted by the back
 // end to what its device wants.
+// What a back end keeps of one moment between two frames, for a take-back (take_back.h): each
+// uses the fields that concern it.
+struct BackendMark {
+    int frameNumber = 0;           // headless: the frames run so far
+    std::size_t soundsLogged = 0;  // headless: the length of its log of sounds
+    int cursorX = 0;               // the web page: where its records have put the game's cursor
+    int cursorY = 0;
+};
+
 struct SoundData {
     WaveFormat format;
     std::vector<std::uint8_t> bytes;
@@ -112,6 +121,11 @@ class Backend {
     // Files of the player's (a saved game) were written. A back end whose files live somewhere
     // the process cannot write through at once (the browser's storage) stores them now.
     virtual void filesWritten() {}
+
+    // A take-back (take_back.h): what the back end keeps of the moment between two frames now,
+    // and going back to such a moment.
+    virtual void markBetweenFrames(BackendMark& /*mark*/) const {}
+    virtual void returnBetweenFrames(const BackendMark& /*mark*/) {}
 };
 
 // The desktop's SDL back end and the headless one, for one made of both

@@ -96,6 +96,7 @@ void resetPlatformState() {
     detail::resetBlocks();
     detail::resetTextCache();
     detail::resetPictureLoads();
+    detail::resetTakeBack();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,6 +47,21 @@ void resetMouseBuffer() {
     mouseBuffer() = MouseBuffer{};
 }
 
+std::vector<MouseRecord> waitingMouseRecords() {
+    const std::deque<MouseRecord>& records = mouseBuffer().records;
+    return std::vector<MouseRecord>(records.begin(), records.end());
+}
+
+bool playerRecordsAside() {
+    return mouseBuffer().playerSetAside;
+}
+
+void returnMouseBuffer(const std::vector<MouseRecord>& records, bool playerAside) {
+    MouseBuffer& buffer = mouseBuffer();
+    buffer.records.assign(records.begin(), records.end());
+    buffer.playerSetAside = playerAside;
+}
+
 }  // namespace detail
 
 namespace {

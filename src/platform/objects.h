@@ -113,6 +113,17 @@ inline DeliveryWatcher* watcher() {
     return deliveryWatcher();
 }
 
+// Changes whenever another delivery watcher (or none) is set: a take-back's mark goes back only
+// to the watcher it was taken with.
+std::uint64_t watcherGeneration();
+
+// The mouse buffer as a take-back keeps it: the records waiting, and whether the player's own
+// are set aside (mouse_hand.h).
+std::vector<MouseRecord> waitingMouseRecords();
+bool playerRecordsAside();
+// Puts those back, as they were (the buffer's room stays as the game set it).
+void returnMouseBuffer(const std::vector<MouseRecord>& records, bool playerAside);
+
 // Per-part resets, called by resetPlatformState.
 void resetMessages();
 void resetMouseBuffer();
@@ -120,5 +131,7 @@ void resetBlocks();
 // Forgets the cached text pictures (the font stays open).
 void resetTextCache();
 void resetPictureLoads();
+// The take-back's key and frame-end handlers (take_back.cpp): none.
+void resetTakeBack();
 
 }  // namespace plat::detail

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -322,6 +323,9 @@ class DeliveryWatcher {
     virtual void windowDestroyed() = 0;
     // exitProcess was called: the process ends now, with this status.
     virtual void processEnding(int code) = 0;
+    // Between two frames, for a take-back (take_back.h): a function that puts the watcher back to
+    // where it stands now, as if nothing had come since; empty when it cannot go back.
+    virtual std::function<void()> markBetweenFrames() { return {}; }
 };
 
 // The watcher, or nullptr for none (the start: nothing is watched). Not owned.

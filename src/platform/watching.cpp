@@ -10,6 +10,7 @@ namespace plat {
 namespace {
 
 DeliveryWatcher* watcherSlot = nullptr;
+std::uint64_t watcherSetCount = 0;
 
 // FNV-1a: the same digest on every system for the same paths and results.
 constexpr std::uint32_t kDigestStart = 2166136261u;
@@ -23,6 +24,7 @@ void addByte(std::uint32_t& digest, std::uint8_t byte) {
 
 void setDeliveryWatcher(DeliveryWatcher* watcher) {
     watcherSlot = watcher;
+    ++watcherSetCount;
 }
 
 DeliveryWatcher* deliveryWatcher() {
@@ -49,6 +51,10 @@ void notePictureLoad(const char* gamePath, bool loaded) {
 
 void resetPictureLoads() {
     pictureDigest = kDigestStart;
+}
+
+std::uint64_t watcherGeneration() {
+    return watcherSetCount;
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -225,7 +226,75 @@ class Recorder final : public plat::DeliveryWatcher {
         finish(code);
     }
 
+    // A take-back: the recording as it stands between two frames, to cut it back to. The file then
+    // ends where it ended here, and the recording goes on as if nothing had come since; it holds
+    // the game as played after the take-back, and replays exactly. A stream that cannot be cut (a
+    // pipe) cannot go back: the recording stops there, saying so, rather than hold frames that
+    // never happened.
+    std::function<void()> markBetweenFrames() override {
+        if (done()) {
+            return {};
+        }
+        const long offset = rewritable_ ? std::ftell(file_) : -1;
+        if (offset < 0) {
+            return [this] {
+                if (!done()) {
+                    failed("il ne peut revenir en arrière pour un coup repris"_cp1252);
+                }
+            };
+        }
+        Mark mark{offset,     frameLines_, pendingX_, hasX_,   frame_,       idle_, idleStart_,
+                  lastCheck_, before_,     escape_,   active_, lostWritten_, known_};
+        return [this, mark = std::move(mark)] { cutBack(mark); };
+    }
+
   private:
+    struct Mark {
+        long offset;
+        std::string frameLines;
+        std::int32_t pendingX;
+        bool hasX;
+        int frame;
+        int idle;
+        long idleStart;
+        int lastCheck;
+        std::uint32_t before;
+        bool escape;
+        bool active;
+        bool lostWritten;
+        std::unordered_map<std::string, std::string> known;
+    };
+
+    void cutBack(const Mark& mark) {
+        if (done()) {
+            return;
+        }
+        if (std::fflush(file_) != 0 || !cutFile(file_, mark.offset) ||
+            std::fseek(file_, mark.offset, SEEK_SET) != 0) {
+            failed(std::strerror(errno));
+            return;
+        }
+        out_.clear();
+        frameLines_ = mark.frameLines;
+        pendingX_ = mark.pendingX;
+        hasX_ = mark.hasX;
+        frame_ = mark.frame;
+        idle_ = mark.idle;
+        idleStart_ = mark.idleStart;
+        lastCheck_ = mark.lastCheck;
+        before_ = mark.before;
+        inFrame_ = false;
+        endsHere_ = false;
+        escape_ = mark.escape;
+        active_ = mark.active;
+        lostWritten_ = mark.lostWritten;
+        known_ = mark.known;
+        // For whoever reads it; the idle run before the note stays as written.
+        flushIdle();
+        out_ += "# taken back to the end of frame " + std::to_string(frame_) + "\n";
+        write();
+    }
+
     void flushMove() {
         if (hasX_) {
             frameLines_ += "move " + std::to_string(pendingX_) + " 0\n";
@@ -318,6 +387,7 @@ class Recorder final : public plat::DeliveryWatcher {
     std::FILE* file_;
     std::string path_;
     bool owned_;
+    // The recording's progress, from here on: a take-back's Mark keeps a copy of each field.
     std::string out_;         // whole lines, not yet written
     std::string frameLines_;  // the input of the frame that runs, or of the next one
     std::int32_t pendingX_ = 0;

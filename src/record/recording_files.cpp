@@ -7,6 +7,12 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,4 +131,21 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     return !failed;
+}
+
+bool cutFile(std::FILE* file, long size) {
+    if (file == nullptr || size < 0) {
+        errno = EINVAL;
+        return false;
+    }
+#ifdef _WIN32
+    const errno_t failure = _chsize_s(_fileno(file), size);
+    if (failure != 0) {
+        errno = failure;
+        return false;
+    }
+    return true;
+#else
+    return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+#endif
 }

@@ -20,3 +20,7 @@ bool isRecordingName(const std::string& name);
 // Appends the whole of a file's bytes to `bytes` (a recording, a script, a file a recording
 // carries). False when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& bytes);
+
+// Cuts an open file (flushed) down to its first `size` bytes; its position is left as it was.
+// False, with errno set, when the system cannot (a pipe, a stream that is not a file).
+bool cutFile(std::FILE* file, long size);

@@ -6,6 +6,7 @@
 #include "display/sprites.h"
 #include "input/frame_input.h"
 #include "input/input.h"
+#include "platform/take_back.h"
 #include "record/recorder.h"
 #include "shell/frame.h"
 #include "sound/sound_effects.h"
@@ -39,6 +40,7 @@ int runMessageLoop() {
             recordFrameStarts();
             runFrame(mainWindow);
             recordFrameEnds();
+            plat::frameEnded();
         } else {
             plat::waitMessage();
         }

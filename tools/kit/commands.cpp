@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "computer/session.h"
+#include "computer/take_back.h"
 #include "kit/dump.h"
 #include "kit/shot.h"
 #include "platform/headless/headless.h"
@@ -103,6 +104,10 @@ bool playCommand(const Command& command) {
             if (stateChecksum() != command.sum) {
                 throw Diverged{};
             }
+            return false;
+        case CommandKind::TakeBack:
+            // As the player's key: the frame count, the state and the mouse buffer go back too.
+            computer::takeBack();
             return false;
     }
     return false;

@@ -201,7 +201,22 @@ constexpr CommandSyntax kCommands[] = {
     {"computer", 2, 2, CommandKind::Computer, readComputer},
     {"put", 2, 2, CommandKind::Put, readPut},
     {"check", 1, 1, CommandKind::Check, readCheck},
+    {"takeback", 0, 0, CommandKind::TakeBack},
 };
+
+// A take-back is the player's against the computer: the script must have the computer play one
+// side there (one `computer` command at most plays at a time, so never both).
+bool checkTakeBacks(const std::vector<Command>& commands, ScriptError& error) {
+    bool computerPlays = false;
+    for (const Command& command : commands) {
+        if (command.kind == CommandKind::Computer) {
+            computerPlays = command.b > 0;
+        } else if (command.kind == CommandKind::TakeBack && !computerPlays) {
+            return fail(error, command.line, "takeback: no computer plays a side here");
+        }
+    }
+    return true;
+}
 
 bool parseLine(std::string_view line, int number, std::vector<Command>& commands,
                ScriptError& error) {
@@ -256,7 +271,7 @@ bool parseScript(std::string_view text, std::vector<Command>& commands, ScriptEr
         }
         start = end + 1;
     }
-    return true;
+    return checkTakeBacks(commands, error);
 }
 
 }  // namespace kit

@@ -27,15 +27,16 @@ enum class CommandKind {
     Computer,
     Put,
     Check,
+    TakeBack,
 };
 
 struct Command {
     CommandKind kind = CommandKind::Frame;
     int line = 0;
-    std::int32_t a = 0;  // move DX, frame N, computer SIDE (0 white, 1 black)
-    std::int32_t b = 0;  // move DY, computer LEVEL
-    std::string path;    // dump, shot, put
-    std::string data;    // put: the file's bytes
+    std::int32_t a = 0;     // move DX, frame N, computer SIDE (0 white, 1 black)
+    std::int32_t b = 0;     // move DY, computer LEVEL
+    std::string path;       // dump, shot, put
+    std::string data;       // put: the file's bytes
     std::uint32_t sum = 0;  // check
 };
 

@@ -160,6 +160,19 @@ class HeadlessBackend final : public Backend {
     }
 
     void dropSound(std::uint32_t) override {}
+
+    // A take-back: the frames run and the sounds played since its mark never happened.
+    void markBetweenFrames(BackendMark& mark) const override {
+        mark.frameNumber = state().frameNumber;
+        mark.soundsLogged = state().soundLog.size();
+    }
+    void returnBetweenFrames(const BackendMark& mark) override {
+        HeadlessState& s = state();
+        s.frameNumber = mark.frameNumber;
+        if (mark.soundsLogged < s.soundLog.size()) {
+            s.soundLog.resize(mark.soundsLogged);
+        }
+    }
 };
 
 }  // namespace

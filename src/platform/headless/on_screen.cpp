@@ -93,6 +93,8 @@ class OnScreenBackend final : public Backend {
         game_->dropSound(id);
     }
     void filesWritten() override { game_->filesWritten(); }
+    void markBetweenFrames(BackendMark& mark) const override { game_->markBetweenFrames(mark); }
+    void returnBetweenFrames(const BackendMark& mark) override { game_->returnBetweenFrames(mark); }
 
   private:
     // The window's own events: only its close command (or Escape) means anything here.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/take_back.h"
+
 namespace plat::sdl {
 
 void SdlBase::shutDown() {
@@ -92,6 +94,15 @@ bool SdlBase::peekEscape() {
 void SdlBase::noteKeyDown(const SDL_KeyboardEvent& event) {
     if (event.keysym.scancode == SDL_SCANCODE_ESCAPE) {
         escapePressed_ = deliverInput_;
+    }
+    // The take-back key, Backspace or Ctrl+Z (the key that the layout calls Z): the platform's
+    // own, like F11. Events are polled between two frames only, so its handler runs there. A key
+    // held down takes back once.
+    const SDL_Keycode key = event.keysym.sym;
+    const bool takeBack =
+        key == SDLK_BACKSPACE || (key == SDLK_z && (event.keysym.mod & KMOD_CTRL) != 0);
+    if (takeBack && event.repeat == 0 && active_ && deliverInput_) {
+        takeBackKeyPressed();
     }
 }
 

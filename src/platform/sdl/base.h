@@ -67,7 +67,7 @@ class SdlBase : public Backend {
     // Tells the game when focus and visibility together make it active or inactive.
     void updateActivation();
     // A key went down: Escape is remembered for the next keyboard snapshot, however short the
-    // tap.
+    // tap; the take-back key (take_back.h) calls its handler.
     void noteKeyDown(const SDL_KeyboardEvent& event);
 
     // The window's close command; the web's page has none.

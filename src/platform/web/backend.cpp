@@ -127,6 +127,15 @@ class WebBackend final : public sdl::SdlBase {
     bool present(const std::uint16_t* pixels, int width, int height) override;
     void handRecordAdded(std::uint32_t offset, std::int32_t data) override;
     void filesWritten() override { webKeepFiles(); }
+    // A take-back puts the game's cursor back where it was: so are the records that put it there.
+    void markBetweenFrames(BackendMark& mark) const override {
+        mark.cursorX = cursorX_;
+        mark.cursorY = cursorY_;
+    }
+    void returnBetweenFrames(const BackendMark& mark) override {
+        cursorX_ = mark.cursorX;
+        cursorY_ = mark.cursorY;
+    }
 
   private:
     void handleEvent(const SDL_Event& event);
