@@ -99,6 +99,9 @@ class Match {
                 throw MatchEnded{5, "desync " + std::to_string(desyncAt_)};
             }
             if (endFrame_ >= 0 && ran >= endFrame_) {
+                // Said for whoever has not heard both players' ends (one who came back, a
+                // spectator who came in since).
+                link_.send(net::noteMessage("end " + std::to_string(ran)));
                 throw MatchEnded{0, "end " + std::to_string(ran)};
             }
             const std::uint32_t n = static_cast<std::uint32_t>(ran) + 1;
@@ -274,6 +277,22 @@ class Match {
             }
         }
         const int ran = plat::headless::frameNumber();
+        // Waiting on the other player for the next frame, while it waits on this one for the
+        // same frame: the two states disagree on who writes it.
+        const bool waitsOnOther = own_ >= 0 && !catchingUp(ran) && metOther_ &&
+                                  !net::drivesNextFrame() && (pending_ > 0 || doneAt_ >= 0);
+        if (waitsOnOther) {
+            if (otherWaits_ == ran + 1) {
+                link_.send(net::noteMessage("desync " + std::to_string(ran)));
+                std::fprintf(err_, "both players wait for the other to write frame %d\n", ran + 1);
+                throw MatchEnded{5, "desync " + std::to_string(ran)};
+            }
+            if (saidWait_ != ran + 1 || since(lastWait_) > kNoteSeconds) {
+                saidWait_ = ran + 1;
+                lastWait_ = Clock::now();
+                link_.send(net::noteMessage("wait " + std::to_string(ran + 1)));
+            }
+        }
         if (!link_.open()) {
             std::fprintf(err_, "%s\n", link_.problem().c_str());
             throw MatchEnded{4, "lost " + std::to_string(ran)};
@@ -330,7 +349,9 @@ class Match {
         }
     }
 
-    // A NOTE: "done F", "need F" or "desync F" from a player.
+    // A NOTE from a player: "need F" (its script goes as far as frame F for now), "done F" (its
+    // script is over after frame F), "wait F" (it waits for this side to write frame F), "end F"
+    // (the match ended there), "desync F".
     void heard(net::Seat from, const std::string& text) {
         const std::size_t space = text.find(' ');
         if (space == std::string::npos || from == net::Seat::watch) {
@@ -348,9 +369,13 @@ class Match {
         if (word == "desync") {
             throw MatchEnded{5, "desync " + std::to_string(frame)};
         }
-        if (word == "done") {
+        if (word == "end") {
+            endFrame_ = frame;
+        } else if (word == "done") {
             playerDone_[seat] = frame;
             settleEnd();
+        } else if (word == "wait" && seat != own_) {
+            otherWaits_ = frame;
         } else if (word == "need" && seat != own_) {
             otherNeeds_ = std::max(otherNeeds_, frame);
         }
@@ -395,6 +420,9 @@ class Match {
     Clock::time_point otherGone_ = Clock::now();
     Clock::time_point lastNote_ = Clock::now();
     Clock::time_point lastNeed_ = Clock::now();
+    Clock::time_point lastWait_ = Clock::now();
+    int saidWait_ = 0;
+    int otherWaits_ = 0;  // the frame the other player last said it waits for
     double tokens_ = kSendRate;
     double lastToken_ = 0;
     std::uint64_t sentFrames_ = 0;
