@@ -287,8 +287,11 @@ class Match {
                 std::fprintf(err_, "both players wait for the other to write frame %d\n", ran + 1);
                 throw MatchEnded{5, "desync " + std::to_string(ran)};
             }
-            if (saidWait_ != ran + 1 || since(lastWait_) > kNoteSeconds) {
-                saidWait_ = ran + 1;
+            // Said only once the wait lasts: a side that is merely a frame behind says nothing.
+            if (waitingFor_ != ran + 1) {
+                waitingFor_ = ran + 1;
+                lastWait_ = Clock::now();
+            } else if (since(lastWait_) > kNoteSeconds) {
                 lastWait_ = Clock::now();
                 link_.send(net::noteMessage("wait " + std::to_string(ran + 1)));
             }
@@ -421,7 +424,7 @@ class Match {
     Clock::time_point lastNote_ = Clock::now();
     Clock::time_point lastNeed_ = Clock::now();
     Clock::time_point lastWait_ = Clock::now();
-    int saidWait_ = 0;
+    int waitingFor_ = 0;  // the frame this side waits for the other to write
     int otherWaits_ = 0;  // the frame the other player last said it waits for
     double tokens_ = kSendRate;
     double lastToken_ = 0;
