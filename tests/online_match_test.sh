@@ -3,7 +3,8 @@
 # (gorvendal-replay --relay ...): two players and a spectator who comes in late play a scripted
 # match, and every recording must hold the same lines, apart from comments, as the recording of
 # a hot-seat run of the same script; a player killed in the middle of a match comes back with its
-# token and reaches the same checksums; the relay's refusals end a runner with status 6.
+# token and reaches the same checksums; the relay's refusals end a runner with status 6, and the
+# relay's end ends the match on both sides with status 4.
 #
 # Both players run the whole script: each side's input reaches the game only in the frames it
 # writes, so the two together give the game exactly the hot-seat input, and any input let through
@@ -208,5 +209,28 @@ a full room|full|--room WHOLE --seat black
 an unknown room|unknown room|--room NOSUCHROOM --seat black
 a room that exists|room exists|--room WHOLE --seat white --create
 EOF
+
+# The relay gone in the middle of a match: both players end with `lost`, their recordings kept.
+case_name=LOST
+dir=$work/LOST
+for side in host guest; do folder "$dir/$side"; done
+printf 'frame 100000\n' >"$dir/long.txt"
+runner "$dir/host" "$dir/long.txt" --room LOST --seat white --create
+host=$!
+wait_for_line "$dir/host/err.txt" room || fail "the host did not take its seat"
+runner "$dir/guest" "$dir/long.txt" --room LOST --seat black
+guest=$!
+wait_for_line "$dir/guest/rec.txt" check || fail "the match did not start"
+kill "$relay_pid"
+wait "$relay_pid" 2>/dev/null
+relay_pid=""
+wait "$host" "$guest"
+for side in host guest; do
+    status=$(cat "$dir/$side/status")
+    last=$(tail -n 1 "$dir/$side/out.txt")
+    [ "$status" = 4 ] && [[ "$last" == lost\ * ]] ||
+        fail "$side: status $status, '$last' (expected 4, lost)"
+    grep -q '^check ' "$dir/$side/rec.txt" || fail "$side: the recording was not kept"
+done
 
 exit "$failed"
