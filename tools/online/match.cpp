@@ -13,6 +13,7 @@
 #include "online/assets_digest.h"
 #include "online/relay_link.h"
 #include "platform/headless/headless.h"
+#include "platform/mouse_hand.h"
 #include "record/recorder.h"
 #include "record/recording_files.h"
 #include "record/state_checksum.h"
@@ -238,6 +239,12 @@ class Match {
             case kit::CommandKind::EscapeDown:
             case kit::CommandKind::EscapeUp:
                 ownEscape_ = command.kind == kit::CommandKind::EscapeDown;
+                return;
+            case kit::CommandKind::Computer:
+                kit::playCommand(command);
+                // A new hand lets the player's records through until the next frame is over;
+                // in a frame the other side writes they stay aside.
+                plat::setPlayerRecordsAside(!net::drivesNextFrame());
                 return;
             default:
                 // Mouse records go to the buffer, which drops them while the other side writes
@@ -486,15 +493,16 @@ bool takeSeat(const MatchOptions& options, RelayLink& link, net::Welcome& welcom
             }
             if (message.type == net::Type::welcome) {
                 welcome = message.welcome;
+                // Kept first: a seat taken is this runner's, whatever comes next.
+                if (!options.tokenFile.empty() && welcome.token != token &&
+                    !writeToken(options.tokenFile, welcome.token)) {
+                    std::fprintf(err, "cannot write the token to %s\n", options.tokenFile.c_str());
+                }
                 if (options.seat != net::Seat::watch && welcome.seat != options.seat) {
                     std::fprintf(err, "the relay gave the seat %s, not %s\n",
                                  net::seatName(welcome.seat), net::seatName(options.seat));
                     ended = MatchEnded{6, "refused other seat"};
                     return false;
-                }
-                if (!options.tokenFile.empty() && welcome.token != token &&
-                    !writeToken(options.tokenFile, welcome.token)) {
-                    std::fprintf(err, "cannot write the token to %s\n", options.tokenFile.c_str());
                 }
                 return true;
             }
