@@ -50,6 +50,7 @@ declare -A allowed=(
     [screens]="demo display board common platform"
     [record]="board common platform"
     [computer]="input board common platform"
+    [net/peer]="net input record board common platform"
     [shell]="computer record screens demo input display sound board common platform"
 )
 wrong_way=0

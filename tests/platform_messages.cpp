@@ -2,8 +2,10 @@
 // the end of the process), the mouse buffer and the keyboard, releasing objects and the
 // debugger output.
 #include <functional>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/mouse_hand.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -170,6 +172,48 @@ TEST_F(PlatformTest, MouseBufferKeepsThirtyTwoRecordsBetweenReads) {
     ASSERT_EQ(plat::readMouseRecord(mouse, record), plat::ReadResult::Record);
     EXPECT_EQ(record.offset, plat::kMouseOffsetButton0);
     EXPECT_EQ(record.data, 0x80);
+}
+
+// Online play's release of a button the other side left held: put first, unless the waiting
+// records release that button before pressing it; never past the buffer's room.
+TEST_F(PlatformTest, AReleaseGoesFirstUnlessTheRecordsReleaseTheButtonFirst) {
+    struct Case {
+        const char* what;
+        std::vector<plat::MouseRecord> waiting;
+        bool added;
+    };
+    const plat::MouseRecord move{plat::kMouseOffsetX, 4};
+    const plat::MouseRecord press{plat::kMouseOffsetButton0, 0x80};
+    const plat::MouseRecord release{plat::kMouseOffsetButton0, 0};
+    const plat::MouseRecord rightRelease{plat::kMouseOffsetButton1, 0};
+    const Case cases[] = {
+        {"nothing waiting", {}, true},
+        {"a move, then the release", {move, release}, false},
+        {"a press first", {move, press, release}, true},
+        {"only the other button released", {rightRelease}, true},
+        {"a full buffer", std::vector<plat::MouseRecord>(32, move), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless::install();
+        const Handle mouse = plat::createMouseDevice(plat::createInput());
+        ASSERT_TRUE(plat::setMouseBufferSize(mouse, 32));
+        ASSERT_TRUE(plat::acquireDevice(mouse));
+        for (const plat::MouseRecord& record : c.waiting) {
+            headless::addMouseRecord(record.offset, record.data);
+        }
+        EXPECT_EQ(plat::releaseButtonFirst(plat::kMouseOffsetButton0), c.waiting.size() < 32);
+        std::vector<plat::MouseRecord> taken;
+        plat::MouseRecord record;
+        while (plat::readMouseRecord(mouse, record) == plat::ReadResult::Record) {
+            taken.push_back(record);
+        }
+        ASSERT_EQ(taken.size(), c.waiting.size() + (c.added ? 1 : 0));
+        if (c.added) {
+            EXPECT_EQ(taken[0].offset, plat::kMouseOffsetButton0);
+            EXPECT_EQ(taken[0].data, 0);
+        }
+    }
 }
 
 TEST_F(PlatformTest, MouseInputLostAndFailedAcquisition) {

@@ -254,6 +254,48 @@ TEST_F(Recording, CarriesTheOptionsFileAndTheSavedGameItLoadsAsTheyWere) {
     EXPECT_EQ(replayed.out, played.out);
 }
 
+// The tap gives every frame once, numbered in order, idle ones too, with the lines the recording
+// holds for it: the recording with its idle runs spelt out, less its comments, checks and this
+// machine's own lines, is the tap's frames one after the other.
+TEST_F(Recording, TheTapGivesEveryFrameAsTheRecordingHoldsIt) {
+    const std::string cases[] = {
+        scenario("save_load.txt"),
+        "frame 4\nmove 3 0\nlose-surfaces\nframe 3\nescape down\nframe\nescape up\nframe 70\n",
+        "frame 70\nmove 5 5\nframe\nclose\n",
+    };
+    for (const std::string& script : cases) {
+        SCOPED_TRACE(script.substr(0, 40));
+        fs::remove_all(workDir / "sauv");
+        fs::create_directory(workDir / "sauv");
+        std::string tapped;
+        int lastFrame = 0;
+        bool inOrder = true;
+        setFrameTap([&](int frame, const std::string& lines) {
+            inOrder = inOrder && frame == lastFrame + 1;
+            lastFrame = frame;
+            tapped += lines + "frame\n";
+        });
+        const RunnerOutput run = runText(script, &recording);
+        setFrameTap(nullptr);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(inOrder);
+        std::string expected;
+        std::istringstream lines(recording);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("frame ", 0) == 0) {
+                for (int i = std::stoi(line.substr(6)); i > 0; --i) {
+                    expected += "frame\n";
+                }
+            } else if (line[0] != '#' && line.rfind("check ", 0) != 0 && line != "lose-surfaces" &&
+                       line != "close") {
+                expected += line + "\n";
+            }
+        }
+        EXPECT_EQ(tapped, expected);
+        EXPECT_EQ(lastFrame, framesOf(recording));
+    }
+}
+
 // Out of sync is told: a check that fails, or a run that ends before a check it should reach.
 TEST_F(Recording, AReplayThatTakesAnotherRoadEndsInDiverged) {
     std::string recordingText;

@@ -8,6 +8,7 @@ namespace {
 
 struct HandState {
     SecondHand hand;
+    NetworkHand network;
     // The hand's press and the records after it, until the next frame starts.
     std::vector<plat::MouseRecord> heldBack;
 };
@@ -31,13 +32,22 @@ void setSecondHand(SecondHand hand) {
     plat::setPlayerRecordsAside(false);
 }
 
+void setNetworkHand(NetworkHand hand) {
+    handState().network = std::move(hand);
+}
+
 void askSecondHand() {
     HandState& state = handState();
-    if (!state.hand) {
+    if (!state.hand && !state.network.betweenFrames) {
         return;
     }
     std::vector<plat::MouseRecord> records;
-    plat::setPlayerRecordsAside(state.hand(plat::peekEscapeKey(), records));
+    const bool escapeDown = plat::peekEscapeKey();
+    bool aside = state.hand && state.hand(escapeDown, records);
+    if (state.network.betweenFrames) {
+        aside = state.network.betweenFrames(escapeDown, aside, records);
+    }
+    plat::setPlayerRecordsAside(aside);
     for (const plat::MouseRecord& record : records) {
         if (!state.heldBack.empty() || isPress(record)) {
             state.heldBack.push_back(record);
@@ -49,6 +59,9 @@ void askSecondHand() {
 
 void startFrameInput() {
     HandState& state = handState();
+    if (state.network.frameStarts) {
+        state.network.frameStarts();
+    }
     if (state.heldBack.empty()) {
         return;
     }

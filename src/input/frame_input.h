@@ -21,6 +21,20 @@ using SecondHand = std::function<bool(bool escapeDown, std::vector<plat::MouseRe
 
 // Installs the hand (an empty function: none, the player's records all pass).
 void setSecondHand(SecondHand hand);
+
+// Online play: the network's say over the next frame. Between two frames it is asked after the
+// hand, with the hand's records and whether the hand set the player's own aside, and may change
+// both (drop them when the other side writes the next frame); it returns whether the player's
+// own records are set aside. At the start of the next frame, before its input is read and before
+// the hand's held-back records go in, it may put records first (a release of a button that the
+// other side left held).
+struct NetworkHand {
+    std::function<bool(bool escapeDown, bool handAside, std::vector<plat::MouseRecord>& records)>
+        betweenFrames;
+    std::function<void()> frameStarts;
+};
+// Installs it (empty functions: none).
+void setNetworkHand(NetworkHand hand);
 // Between two frames (after the flip): the hand's records for the next frame.
 void askSecondHand();
 // At the start of a frame, before its input is read: what the hand held back since.

@@ -92,6 +92,27 @@ bool addMouseRecord(const MouseRecord& record) {
     return true;
 }
 
+// A button record's data has this bit set for a press.
+constexpr std::int32_t kButtonPressed = 0x80;
+
+bool releaseButtonFirst(std::uint32_t offset) {
+    MouseBuffer& buffer = mouseBuffer();
+    for (const MouseRecord& record : buffer.records) {
+        if (record.offset == offset) {
+            if ((record.data & kButtonPressed) == 0) {
+                return true;
+            }
+            break;
+        }
+    }
+    if (buffer.records.size() >= buffer.capacity) {
+        return false;
+    }
+    buffer.records.push_front(MouseRecord{offset, 0});
+    backend().handRecordAdded(offset, 0);
+    return true;
+}
+
 void setPlayerRecordsAside(bool aside) {
     mouseBuffer().playerSetAside = aside;
 }

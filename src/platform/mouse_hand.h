@@ -15,6 +15,10 @@ namespace plat {
 // absolute pointer into relative motion follows the cursor it moved). False when the buffer has
 // no room for it.
 bool addMouseRecord(const MouseRecord& record);
+// Makes sure that the next frame starts with the button at `offset` released: puts a release of
+// the second hand before the records waiting, unless the first of them for that button is a
+// release already. False when the buffer has no room for it.
+bool releaseButtonFirst(std::uint32_t offset);
 // While set, the player's own records are dropped as they come, as records beyond the buffer's
 // room are. A new run (resetPlatformState) lets them pass.
 void setPlayerRecordsAside(bool aside);

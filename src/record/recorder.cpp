@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "common/windows1252_text.h"
 #include "platform/platform.h"
@@ -21,6 +22,25 @@
 namespace {
 
 constexpr int kCheckEvery = 60;
+
+constexpr char kLoseSurfaces[] = "lose-surfaces\n";
+
+FrameTap& frameTap() {
+    static FrameTap tap;
+    return tap;
+}
+
+// The frame's lines, less this machine's own, to the tap.
+void tapFrame(int frame, const std::string& lines) {
+    if (!frameTap()) {
+        return;
+    }
+    if (lines.rfind(kLoseSurfaces, 0) == 0) {
+        frameTap()(frame, lines.substr(sizeof kLoseSurfaces - 1));
+    } else {
+        frameTap()(frame, lines);
+    }
+}
 
 // The files whose content changes the game: the options file and the saved games.
 bool carried(const char* gamePath) {
@@ -69,7 +89,7 @@ class Recorder final : public plat::DeliveryWatcher {
         before_ = stateChecksum();
         if (!lostWritten_ && plat::displaySurfacesLost()) {
             lostWritten_ = true;
-            frameLines_ += "lose-surfaces\n";
+            frameLines_ += kLoseSurfaces;
         }
     }
 
@@ -84,6 +104,7 @@ class Recorder final : public plat::DeliveryWatcher {
             writeLastFrame();
             return;
         }
+        tapFrame(frame_, frameLines_);
         if (frameLines_.empty()) {
             noteIdleFrame();
         } else {
@@ -347,6 +368,7 @@ class Recorder final : public plat::DeliveryWatcher {
         if (lastCheck_ != frame_ - 1) {
             addCheck(before_, frame_ - 1);
         }
+        tapFrame(frame_, frameLines_);
         out_ += frameLines_;
         out_ += "frame\n";
         frameLines_.clear();
@@ -468,4 +490,8 @@ bool recordingActive() {
 
 const std::string& recordingPath() {
     return current() ? current()->path() : kNoPath;
+}
+
+void setFrameTap(FrameTap tap) {
+    frameTap() = std::move(tap);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 struct RecordingSetup {
@@ -36,3 +37,10 @@ void stopRecording(int exitCode);
 bool recordingActive();
 // The recording's file ("" when recording into a stream or not at all).
 const std::string& recordingPath();
+
+// Each frame's input as the recording holds it (its lines: `move`, `press`... `escape`, `put`),
+// given once the frame ends, idle frames too (with ""), as the frame's number and its lines. The
+// lines that are this machine's own (`lose-surfaces`; focus and close are never frame lines) are
+// left out. Online play sends them to the other side. An empty function: no tap.
+using FrameTap = std::function<void(int frame, const std::string& lines)>;
+void setFrameTap(FrameTap tap);

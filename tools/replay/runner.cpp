@@ -4,9 +4,13 @@
 #include <string>
 
 #include "kit/commands.h"
+#ifdef GORVENDAL_ONLINE
+#include "online/match.h"
+#endif
 #include "kit/fresh_run.h"
 #include "kit/sounds.h"
 #include "platform/headless/headless.h"
+#include "record/recorder.h"
 #include "record/recording_files.h"
 #include "shell/app.h"
 
@@ -61,23 +65,94 @@ int runScript(const std::vector<kit::Command>& commands, std::FILE* out, std::FI
 
 }  // namespace replay
 
-int replayMain(int argc, char** argv) {
-    const bool watch = argc == 3 && std::string(argv[1]) == "--watch";
-    if (argc != 2 && !watch) {
-        std::fprintf(stderr, "error 0: usage: gorvendal-replay [--watch] SCRIPT\n");
-        return 2;
-    }
-    const char* path = argv[argc - 1];
+namespace {
+
+bool readScript(const char* path, std::vector<kit::Command>& commands) {
     std::string text;
     if (!readWholeFile(path, text)) {
         std::fprintf(stderr, "error 0: cannot read the script %s\n", path);
-        return 2;
+        return false;
     }
-    std::vector<kit::Command> commands;
     kit::ScriptError error;
     if (!kit::parseScript(text, commands, error)) {
         std::fprintf(stderr, "error %d: %s\n", error.line, error.message.c_str());
+        return false;
+    }
+    return true;
+}
+
+// gorvendal-replay --relay ADDRESS --room CODE --seat SIDE [--create] [--token FILE]
+// [--record FILE] SCRIPT: one side of an online match.
+int matchMain(int argc, char** argv) {
+#ifdef GORVENDAL_ONLINE
+    online::MatchOptions options;
+    std::string problem;
+    if (!online::parseMatchOptions(argc, argv, options, problem)) {
+        std::fprintf(stderr, "error 0: %s\n", problem.c_str());
         return 2;
     }
-    return replay::runScript(commands, stdout, stderr, watch);
+    std::vector<kit::Command> commands;
+    if (!readScript(options.script.c_str(), commands)) {
+        return 2;
+    }
+    kit::ScriptError error;
+    if (!online::checkMatchScript(commands, options.seat, options.create, error)) {
+        std::fprintf(stderr, "error %d: %s\n", error.line, error.message.c_str());
+        return 2;
+    }
+    return online::runMatch(options, commands, stdout, stderr);
+#else
+    (void)argc;
+    (void)argv;
+    std::fprintf(stderr, "error 0: this build of gorvendal-replay has no online play\n");
+    return 2;
+#endif
+}
+
+}  // namespace
+
+int replayMain(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--relay") {
+            return matchMain(argc, argv);
+        }
+    }
+    bool watch = false;
+    const char* recordPath = nullptr;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--watch") {
+            watch = true;
+        } else if (word == "--record" && i + 1 < argc) {
+            recordPath = argv[++i];
+        } else if (path == nullptr && word.rfind("--", 0) != 0) {
+            path = argv[i];
+        } else {
+            path = nullptr;
+            break;
+        }
+    }
+    if (path == nullptr) {
+        std::fprintf(stderr, "error 0: usage: gorvendal-replay [--watch] [--record FILE] SCRIPT\n");
+        return 2;
+    }
+    std::vector<kit::Command> commands;
+    if (!readScript(path, commands)) {
+        return 2;
+    }
+    if (recordPath == nullptr) {
+        return replay::runScript(commands, stdout, stderr, watch);
+    }
+    // The run recorded as the game records itself: the same lines as its script's input.
+    std::FILE* record = std::fopen(recordPath, "w");
+    if (record == nullptr) {
+        std::fprintf(stderr, "error 0: cannot write the recording %s\n", recordPath);
+        return 2;
+    }
+    startRecordingTo(record, std::string("gorvendal-replay ") + path);
+    const int status = replay::runScript(commands, stdout, stderr, watch);
+    stopRecording(0);
+    std::fclose(record);
+    return status;
 }
