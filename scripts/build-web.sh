@@ -14,6 +14,7 @@
 #   download its sources at build time);
 # - the pictures and sounds, made by the game's own generator in a normal build (build/ when
 #   there is one, else a small build of the generator alone in build-emscripten/host/);
+# - the font, cut down to the characters the game can write (fontTools' subsetter);
 # - the game itself, configured with emcmake in build-emscripten/game/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,9 +37,9 @@ log() { echo "build-web: $*" >&2; }
 # Tools
 # ---------------------------------------------------------------------------------------------
 # dpkg-dev unpacks the source packages; cmake, pkg-config and a host compiler build the artwork
-# generator; python3 serves the page.
+# generator; python3 serves the page; fontTools cuts the font down to the game's characters.
 gorvendal_install_packages emscripten dpkg-dev cmake pkg-config build-essential libsdl2-dev \
-    libsdl2-ttf-dev fonts-dejavu-core python3
+    libsdl2-ttf-dev fonts-dejavu-core python3 python3-fonttools
 
 # emcc runs its JavaScript tools with the system's node; a node other than Debian's (as on these
 # machines) finds Debian's JavaScript modules only when told where they are.
@@ -136,10 +137,34 @@ fi
 log "generating the pictures and sounds ($host_build)"
 cmake --build "$host_build" -j "$jobs" --target game_assets >/dev/null
 data=$host_build/game
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+full_font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 if [ -f "$data/fonts/DejaVuSans.ttf" ]; then
-    font=$data/fonts/DejaVuSans.ttf
+    full_font=$data/fonts/DejaVuSans.ttf
 fi
+
+# The font, cut down to what the game can write: its texts are Windows-1252, so the characters
+# of bytes 1 to 255 as the game reads them (the five bytes that code page leaves out stand for
+# themselves). Hinting and every layout feature stay, and so does the outline of the missing
+# glyph: the texts come out as with the whole font (tests/web/font_check.cpp checks it), from
+# 760 KB down to about 47 KB.
+font=$root/build-emscripten/fonts/DejaVuSans.ttf
+mkdir -p "$(dirname "$font")"
+characters=$(/usr/bin/python3 -c '
+codes = []
+for byte in range(1, 256):
+    try:
+        code = ord(bytes([byte]).decode("cp1252"))
+    except UnicodeDecodeError:
+        code = byte
+    codes.append("U+%04X" % code)
+print(",".join(codes))')
+/usr/bin/python3 -m fontTools.subset "$full_font" --unicodes="$characters" --layout-features='*' \
+    --notdef-outline --output-file="$font.part" 2>"$font.log" || {
+    cat "$font.log" >&2
+    log "the font could not be cut down (fontTools)"
+    exit 1
+}
+mv "$font.part" "$font"
 
 # ---------------------------------------------------------------------------------------------
 # The game
