@@ -68,12 +68,13 @@ freetype_source=${sources[1]}
 harfbuzz_source=${sources[2]}
 ttf_source=${sources[3]}
 # The folder of each library is named for its source package's version (and those it is built
-# with).
+# with), and for the way it is built: -oz, compiled for size, SDL without the devices the game
+# does not use.
 version_of() { basename "$(dirname "$1")" | sed 's/^[^_]*_//'; }
-sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")
-freetype_prefix=$cache/freetype-$(version_of "$freetype_source")
-harfbuzz_prefix=$cache/harfbuzz-$(version_of "$harfbuzz_source")-freetype-$(version_of "$freetype_source")
-ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-${harfbuzz_prefix#"$cache/"}
+sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")-oz
+freetype_prefix=$cache/freetype-$(version_of "$freetype_source")-oz
+harfbuzz_prefix=$cache/harfbuzz-$(version_of "$harfbuzz_source")-oz-freetype-$(version_of "$freetype_source")
+ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-oz-${harfbuzz_prefix#"$cache/"}
 freetype_options=(
     -DFREETYPE_LIBRARY="$freetype_prefix/lib/libfreetype.a"
     -DFREETYPE_INCLUDE_DIRS="$freetype_prefix/include/freetype2"
@@ -93,7 +94,8 @@ build_library() {
     local started=$SECONDS
     local work=$prefix.build
     rm -rf "$work" "$prefix"
-    emcmake cmake -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$prefix.log" 2>&1 &&
         cmake --build "$work" -j "$jobs" >>"$prefix.log" 2>&1 &&
         cmake --install "$work" >>"$prefix.log" 2>&1 || {
@@ -106,8 +108,10 @@ build_library() {
     log "$name built in $((SECONDS - started)) s"
 }
 
+# The game opens video, events and audio only: no joystick, haptic or sensor code.
 build_library SDL2 "$sdl_source" "$sdl_prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+    -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF
 build_library FreeType "$freetype_source" "$freetype_prefix" \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON
