@@ -14,6 +14,7 @@
 #   download its sources at build time);
 # - the pictures and sounds, made by the game's own generator in a normal build (build/ when
 #   there is one, else a small build of the generator alone in build-emscripten/host/);
+# - the font, cut down to the characters the game can write (fontTools' subsetter);
 # - the game itself, configured with emcmake in build-emscripten/game/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,9 +37,9 @@ log() { echo "build-web: $*" >&2; }
 # Tools
 # ---------------------------------------------------------------------------------------------
 # dpkg-dev unpacks the source packages; cmake, pkg-config and a host compiler build the artwork
-# generator; python3 serves the page.
+# generator; python3 serves the page; fontTools cuts the font down to the game's characters.
 gorvendal_install_packages emscripten dpkg-dev cmake pkg-config build-essential libsdl2-dev \
-    libsdl2-ttf-dev fonts-dejavu-core python3
+    libsdl2-ttf-dev fonts-dejavu-core python3 python3-fonttools
 
 # emcc runs its JavaScript tools with the system's node; a node other than Debian's (as on these
 # machines) finds Debian's JavaScript modules only when told where they are.
@@ -67,12 +68,13 @@ freetype_source=${sources[1]}
 harfbuzz_source=${sources[2]}
 ttf_source=${sources[3]}
 # The folder of each library is named for its source package's version (and those it is built
-# with).
+# with), and for the way it is built: -oz, compiled for size, SDL without the devices the game
+# does not use.
 version_of() { basename "$(dirname "$1")" | sed 's/^[^_]*_//'; }
-sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")
-freetype_prefix=$cache/freetype-$(version_of "$freetype_source")
-harfbuzz_prefix=$cache/harfbuzz-$(version_of "$harfbuzz_source")-freetype-$(version_of "$freetype_source")
-ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-${harfbuzz_prefix#"$cache/"}
+sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")-oz
+freetype_prefix=$cache/freetype-$(version_of "$freetype_source")-oz
+harfbuzz_prefix=$cache/harfbuzz-$(version_of "$harfbuzz_source")-oz-freetype-$(version_of "$freetype_source")
+ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-oz-${harfbuzz_prefix#"$cache/"}
 freetype_options=(
     -DFREETYPE_LIBRARY="$freetype_prefix/lib/libfreetype.a"
     -DFREETYPE_INCLUDE_DIRS="$freetype_prefix/include/freetype2"
@@ -92,7 +94,8 @@ build_library() {
     local started=$SECONDS
     local work=$prefix.build
     rm -rf "$work" "$prefix"
-    emcmake cmake -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$prefix.log" 2>&1 &&
         cmake --build "$work" -j "$jobs" >>"$prefix.log" 2>&1 &&
         cmake --install "$work" >>"$prefix.log" 2>&1 || {
@@ -105,8 +108,10 @@ build_library() {
     log "$name built in $((SECONDS - started)) s"
 }
 
+# The game opens video, events and audio only: no joystick, haptic or sensor code.
 build_library SDL2 "$sdl_source" "$sdl_prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+    -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF
 build_library FreeType "$freetype_source" "$freetype_prefix" \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON
@@ -136,10 +141,34 @@ fi
 log "generating the pictures and sounds ($host_build)"
 cmake --build "$host_build" -j "$jobs" --target game_assets >/dev/null
 data=$host_build/game
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+full_font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 if [ -f "$data/fonts/DejaVuSans.ttf" ]; then
-    font=$data/fonts/DejaVuSans.ttf
+    full_font=$data/fonts/DejaVuSans.ttf
 fi
+
+# The font, cut down to what the game can write: its texts are Windows-1252, so the characters
+# of bytes 1 to 255 as the game reads them (the five bytes that code page leaves out stand for
+# themselves). Hinting and every layout feature stay, and so does the outline of the missing
+# glyph: the texts come out as with the whole font (tests/web/font_check.cpp checks it), from
+# 760 KB down to about 47 KB.
+font=$root/build-emscripten/fonts/DejaVuSans.ttf
+mkdir -p "$(dirname "$font")"
+characters=$(/usr/bin/python3 -c '
+codes = []
+for byte in range(1, 256):
+    try:
+        code = ord(bytes([byte]).decode("cp1252"))
+    except UnicodeDecodeError:
+        code = byte
+    codes.append("U+%04X" % code)
+print(",".join(codes))')
+/usr/bin/python3 -m fontTools.subset "$full_font" --unicodes="$characters" --layout-features='*' \
+    --notdef-outline --output-file="$font.part" 2>"$font.log" || {
+    cat "$font.log" >&2
+    log "the font could not be cut down (fontTools)"
+    exit 1
+}
+mv "$font.part" "$font"
 
 # ---------------------------------------------------------------------------------------------
 # The game

@@ -73,5 +73,24 @@ echo "web: pass: the page built in $((SECONDS - started)) s" \
 work=$root/build-emscripten/test
 rm -rf "$work"
 mkdir -p "$work"
+
+# The page's cut-down font draws every text the game can write as the whole font does.
+full_font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+if [ -f "$root/build/game/fonts/DejaVuSans.ttf" ]; then
+    full_font=$root/build/game/fonts/DejaVuSans.ttf
+fi
+# shellcheck disable=SC2046 # pkg-config's flags are words
+if ! c++ -std=c++20 -O1 -I"$root/src" $(pkg-config --cflags sdl2 SDL2_ttf) \
+    "$root/tests/web/font_check.cpp" $(pkg-config --libs sdl2 SDL2_ttf) -o "$work/font_check"; then
+    echo "web: FAIL: the font check does not build"
+    exit 1
+fi
+if "$work/font_check" "$full_font" "$root/build-emscripten/fonts/DejaVuSans.ttf"; then
+    echo "web: pass: the page's font draws the game's texts as the whole font does" \
+        "($(du -b "$root/build-emscripten/fonts/DejaVuSans.ttf" | cut -f 1) bytes)"
+else
+    echo "web: FAIL: the page's font draws the game's texts otherwise than the whole font"
+    exit 1
+fi
 NODE_PATH=$node_dir/node_modules timeout 600 node "$root/tests/web/web_test.cjs" \
     "$root/build-web" "$root/build/game" "$work"

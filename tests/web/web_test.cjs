@@ -3,7 +3,9 @@
 //
 // - the page loads from a server on 127.0.0.1 without an error on its console; the time from
 //   the navigation to the first frame and the bytes transferred, with and without gzip, are
-//   printed (the page must stay within 3 MB with gzip);
+//   printed (with gzip, the median of five first visits; the page must stay within 3 MB); a
+//   second visit takes the program and its data from the browser's cache (the page asks for
+//   them with their versions, which the server lets the browser keep);
 // - after the first frames the canvas shows, pixel for pixel, the runner's picture after the
 //   same frames (the menu);
 // - "Nouvelle partie", the twenty placements and a capture, clicked with the mouse: the canvas
@@ -94,9 +96,12 @@ function serve(gzip) {
             return;
         }
         let body = fs.readFileSync(file);
+        // As a host would: what the page asks for with its version (?v=) may be kept for good,
+        // the rest is asked for again.
+        const versioned = new URL(request.url, 'http://x').searchParams.has('v');
         const headers = {
             'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-            'Cache-Control': 'no-store',
+            'Cache-Control': versioned ? 'public, max-age=31536000, immutable' : 'no-cache',
         };
         if (gzip && compressed.has(file) &&
             /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
@@ -216,6 +221,7 @@ const kPressed = 0x80;
 // Everything a page of the game went through: console errors, mouse records with the frames
 // shown before each, bytes transferred.
 class GamePage {
+    // `browser`: the browser, or one of its contexts (a visitor of its own, with its own cache).
     static async open(browser, url) {
         const page = await browser.newPage();
         const game = new GamePage(page);
@@ -230,6 +236,19 @@ class GamePage {
         page.on('pageerror', (error) => game.errors.push(`${error.message}`));
         const cdp = await page.createCDPSession();
         await cdp.send('Network.enable');
+        const requested = new Map();
+        cdp.on('Network.requestWillBeSent', (event) => {
+            requested.set(event.requestId, event.request.url);
+        });
+        const cached = (requestId) => {
+            game.fromCache.push(path.basename(new URL(requested.get(requestId)).pathname));
+        };
+        cdp.on('Network.requestServedFromCache', (event) => cached(event.requestId));
+        cdp.on('Network.responseReceived', (event) => {
+            if (event.response.fromDiskCache) {
+                cached(event.requestId);
+            }
+        });
         cdp.on('Network.loadingFinished', (event) => {
             game.bytes += event.encodedDataLength;
         });
@@ -265,10 +284,12 @@ class GamePage {
         this.errors = [];
         this.warnings = [];
         this.bytes = 0;
+        this.fromCache = [];
     }
 
     async load(url) {
         this.bytes = 0;
+        this.fromCache = [];
         await this.page.goto(url, {waitUntil: 'load'});
         await this.started();
     }
@@ -484,10 +505,34 @@ async function run(browser, plainUrl, gzipUrl) {
     console.log(`web: first frame ${plainPage.firstFrameMs.toFixed(0)} ms after the navigation, ` +
                 `${plainBytes} bytes transferred without gzip`);
     await plainPage.page.close();
+    // A first visit, five times, each by a visitor of its own (a browser context with an empty
+    // cache): the median of the five, and each. The last visitor comes back: the program and its
+    // data come from the browser's cache.
+    const visits = [];
+    for (let i = 0; i < 5; i++) {
+        const visitor = await browser.createBrowserContext();
+        const visit = await GamePage.open(visitor, gzipUrl);
+        visits.push({ms: visit.firstFrameMs, bytes: visit.bytes});
+        if (visit.errors.length > 0) {
+            fail(`first visit ${i + 1}: ${visit.errors.join(' | ')}`);
+        }
+        if (i === 4) {
+            await visit.load(gzipUrl);
+            const cached = ['gorvendal.js', 'gorvendal.wasm', 'gorvendal.data'].filter(
+                (name) => visit.fromCache.includes(name));
+            console.log(`web: second visit: first frame ${visit.firstFrameMs.toFixed(0)} ms ` +
+                        `after the navigation, ${visit.bytes} bytes transferred with gzip`);
+            check(cached.length === 3, 'a second visit takes the program and its data from the ' +
+                                       'browser\'s cache', `from the cache: ${visit.fromCache}`);
+        }
+        await visitor.close();
+    }
+    const median = visits.slice().sort((a, b) => a.ms - b.ms)[2];
+    console.log(`web: first frame ${median.ms.toFixed(0)} ms after the navigation, ` +
+                `${median.bytes} bytes transferred with gzip (the median of 5 first visits: ` +
+                `${visits.map((visit) => visit.ms.toFixed(0)).join(', ')} ms)`);
+    check(median.bytes <= 3000000, 'at most 3 MB transferred with gzip', `${median.bytes} bytes`);
     const game = await GamePage.open(browser, gzipUrl);
-    console.log(`web: first frame ${game.firstFrameMs.toFixed(0)} ms after the navigation, ` +
-                `${game.bytes} bytes transferred with gzip`);
-    check(game.bytes <= 3000000, 'at most 3 MB transferred with gzip', `${game.bytes} bytes`);
 
     // The menu after the first frames.
     await game.waitForFrames(5);

@@ -1,6 +1,8 @@
 # The game as a web page, built with emscripten (scripts/build-web.sh configures it with emcmake).
 # Into GORVENDAL_WEB_SITE go index.html, gorvendal.js, gorvendal.wasm and gorvendal.data: the
-# pictures, sounds and font packed into the program's working folder, /gorvendal.
+# pictures, sounds and font packed into the program's working folder, /gorvendal. The page asks
+# for the other three with their versions in the address (page_versions.cmake), so that they
+# can be kept in the browser's cache.
 set(GORVENDAL_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the page is written")
 set(GORVENDAL_WEB_DATA "" CACHE PATH
     "A playable folder with the generated bitmaps/ and waves/ (a normal build's game/)")
@@ -24,8 +26,14 @@ endif()
 set_target_properties(gorvendal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GORVENDAL_WEB_SITE}
                                            SUFFIX ".js")
 target_link_options(gorvendal PRIVATE
+    # The smallest program binaryen can make of it (the objects keep their own optimisation).
+    -Oz
     # The game's loop blocks: every flip yields to the browser until its next animation frame.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    # Only the game's own code waits for the browser: the libraries (SDL, SDL_ttf, FreeType,
+    # HarfBuzz) never call back into it, and SDL's own waits are turned off (web/backend.cpp), so
+    # their functions need no unwinding code (named by pattern in a file): a fifth of the size.
+    -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.txt
     -sALLOW_MEMORY_GROWTH=1
     # The end of the program (Quitter, Escape on the result picture) ends the runtime, and the
     # page hears of it.
@@ -42,5 +50,11 @@ target_link_options(gorvendal PRIVATE
     "SHELL:--preload-file ${GORVENDAL_WEB_FONT}@/gorvendal/fonts/DejaVuSans.ttf")
 set_property(TARGET gorvendal APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/module.js ${CMAKE_CURRENT_LIST_DIR}/sdl_imports.txt
+             ${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.txt ${CMAKE_CURRENT_LIST_DIR}/index.html
              ${web_data_files} ${GORVENDAL_WEB_FONT})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${GORVENDAL_WEB_SITE}/index.html COPYONLY)
+# The page, with the versions of the files it loads in their addresses (page_versions.cmake).
+add_custom_command(TARGET gorvendal POST_BUILD
+                   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/index.html
+                           -DSITE=${GORVENDAL_WEB_SITE}
+                           -P ${CMAKE_CURRENT_LIST_DIR}/page_versions.cmake
+                   VERBATIM)
