@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/objects.h"
+
 namespace plat {
 
 namespace {
@@ -48,5 +50,13 @@ void setFastForward(bool on) {
 bool fastForward() {
     return state().fast;
 }
+
+namespace detail {
+
+bool unseen(const SurfaceObject& surface) {
+    return state().fast && surface.owner != kNoHandle;
+}
+
+}  // namespace detail
 
 }  // namespace plat
