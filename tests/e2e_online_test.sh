@@ -4,7 +4,7 @@
 # `gorvendal --join ADDRESS/DESK1` and plays black with real mouse events. Three pieces are placed
 # each; the window's title says the match is connected and whose turn it is. The window is killed
 # in the middle and started again with the same command: it takes its seat back with the token
-# it kept, runs the frames it missed, and plays on. White quits through the menu, which ends both
+# it kept, runs the frames it missed, and plays on. The match is played in online/DESK1/. White quits through the menu, which ends both
 # programs; the window's recording after the restart holds the same lines as the runner's.
 #
 # The cursor is one for both players and moves by relative motion only, so each side moves from
@@ -100,6 +100,7 @@ wait "$E2E_GAME_PID" 2>/dev/null || true
 E2E_GAME_PID=""
 ls "$E2E_FOLDER"/replays/*.txt >"$E2E_WORK/first-recordings"
 [ -s "$E2E_FOLDER/replays/online-DESK1.token" ] || e2e_fail "no token kept for room DESK1"
+[ -d "$E2E_FOLDER/online/DESK1/sauv" ] || e2e_fail "the match has no folder of its own"
 e2e_start_command "$E2E_FOLDER" ./gorvendal --join "$address/DESK1"
 grep -q '^caught up: ' "$E2E_WORK/game.err" || e2e_fail "the game did not catch up: \
 $(cat "$E2E_WORK/game.err")"

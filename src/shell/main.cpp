@@ -13,7 +13,9 @@
 #include "shell/command_line.h"
 
 #ifdef GORVENDAL_ONLINE
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "net/link/lan_address.h"
 #include "net/session/online_game.h"
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
 #ifdef GORVENDAL_ONLINE
     // Serves the match from start to end when the game runs the relay itself.
     std::unique_ptr<relay::RelayThread> builtInRelay;
+    std::string recordingFolder = RecordingSetup{}.folder;
     if (line.online != CommandLine::Online::none) {
         net::OnlineSetup setup;
         setup.mode = line.online == CommandLine::Online::host   ? net::OnlineSetup::Mode::host
@@ -77,6 +80,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gorvendal: %s\n", problem.c_str());
             return 4;
         }
+        // The recordings stay with the others, in replays/ of the working folder.
+        std::error_code error;
+        recordingFolder = (std::filesystem::current_path(error) / "replays").string();
+        if (!net::enterMatchFolder(problem)) {
+            std::fprintf(stderr, "gorvendal: %s\n", problem.c_str());
+            return net::stopOnlineGame(4);
+        }
     }
 #endif
     if (line.computerSide >= 0) {
@@ -85,6 +95,9 @@ int main(int argc, char** argv) {
         computer::playSide(line.computerSide, line.computerLevel, pace);
     }
     RecordingSetup recording;
+#ifdef GORVENDAL_ONLINE
+    recording.folder = recordingFolder;
+#endif
     recording.run = describeRun(argc, argv, line);
 #ifdef GORVENDAL_ONLINE
     if (line.online != CommandLine::Online::none) {

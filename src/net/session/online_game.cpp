@@ -65,6 +65,7 @@ class OnlineGame {
     bool gate();
     void frameEnded(int frame, const std::string& lines);
     int finish(int exitCode);
+    const std::string& room() const { return room_; }
     std::string description() const {
         return "online match in room " + room_ + ", seat " + seatName(seat_);
     }
@@ -511,6 +512,38 @@ bool startOnlineGame(const OnlineSetup& setup, std::string& problem) {
     current() = std::move(game);
     setFrameTap([raw](int frame, const std::string& lines) { raw->frameEnded(frame, lines); });
     plat::setFrameGate([raw] { return raw->gate(); });
+    return true;
+}
+
+bool enterMatchFolder(std::string& problem) {
+    namespace fs = std::filesystem;
+    if (!current()) {
+        problem = "no match";
+        return false;
+    }
+    std::error_code error;
+    const fs::path home = fs::current_path(error);
+    const fs::path folder = home / "online" / current()->room();
+    fs::create_directories(folder / "sauv", error);
+    if (error) {
+        problem = "cannot make " + folder.string() + ": " + error.message();
+        return false;
+    }
+    for (const char* shared : {"bitmaps", "waves", "fonts"}) {
+        const fs::path link = folder / shared;
+        if (fs::exists(home / shared, error) && !fs::exists(fs::symlink_status(link, error))) {
+            fs::create_directory_symlink(home / shared, link, error);
+            if (error) {
+                problem = "cannot link " + link.string() + ": " + error.message();
+                return false;
+            }
+        }
+    }
+    fs::current_path(folder, error);
+    if (error) {
+        problem = "cannot enter " + folder.string() + ": " + error.message();
+        return false;
+    }
     return true;
 }
 

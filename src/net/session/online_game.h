@@ -31,6 +31,12 @@ struct OnlineSetup {
 // game starts. Writes the room's code and the friend's command on standard output. False with
 // one line in `problem` when the seat is not had (the relay's refusal, no relay there).
 bool startOnlineGame(const OnlineSetup& setup, std::string& problem);
+// Moves into the match's own folder, online/ROOM of the working folder, which holds links to
+// its pictures, sounds and fonts and a sauv/ of its own: the game reads and writes the match's
+// files there, so that the files the other side sends (its options, the saved games it loads)
+// never replace this player's own, and both sides start from the same files. A rejoin comes
+// back to the same folder. False with one line in `problem`.
+bool enterMatchFolder(std::string& problem);
 // What the recording's header says of the match: room and seat. "" before a seat is had.
 std::string onlineRunDescription();
 // The game is over (its exit code): the other side hears where it ended, the connection closes,
