@@ -53,7 +53,7 @@ declare -A allowed=(
     [net/peer]="net input record board common platform"
     [net/link]="net"
     [net/session]="net/peer net/link net input record board common platform"
-    [shell]="net/session computer record screens demo input display sound board common platform"
+    [shell]="net/session net/link computer record screens demo input display sound board common platform"
 )
 wrong_way=0
 
