@@ -98,7 +98,7 @@ wait_for_black "before the kill"
 kill -9 "$E2E_GAME_PID"
 wait "$E2E_GAME_PID" 2>/dev/null || true
 E2E_GAME_PID=""
-ls "$E2E_FOLDER"/replays/*.txt >"$E2E_WORK/first-recordings"
+printf '%s\n' "$E2E_FOLDER"/replays/*.txt >"$E2E_WORK/first-recordings"
 [ -s "$E2E_FOLDER/replays/online-DESK1.token" ] || e2e_fail "no token kept for room DESK1"
 [ -d "$E2E_FOLDER/online/DESK1/sauv" ] || e2e_fail "the match has no folder of its own"
 e2e_start_command "$E2E_FOLDER" ./gorvendal --join "$address/DESK1"
@@ -117,7 +117,10 @@ wait "$host_pid" || host_status=$?
 host_pid=""
 [ "$host_status" -eq 0 ] || e2e_fail "the runner ended with status $host_status: \
 $(tail -n 3 "$host_folder/out.txt" "$host_folder/err.txt")"
-recording=$(ls "$E2E_FOLDER"/replays/*.txt | grep -vxFf "$E2E_WORK/first-recordings" | head -n 1)
+recording=""
+for file in "$E2E_FOLDER"/replays/*.txt; do
+    grep -qxF "$file" "$E2E_WORK/first-recordings" || recording=$file
+done
 [ -n "$recording" ] || e2e_fail "no recording after the restart"
 if ! diff <(grep -v '^#' "$host_folder/rec.txt") <(grep -v '^#' "$recording") \
     >"$E2E_WORK/recordings.diff"; then
