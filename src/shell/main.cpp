@@ -104,10 +104,25 @@ int main(int argc, char** argv) {
         recording.run += ", " + net::onlineRunDescription();
     }
 #endif
-    startRecording(recording);
+    const bool recorded = startRecording(recording);
+#ifdef GORVENDAL_ONLINE
+    // Online play sends each frame as the recorder gives it: without a file, into a scratch one.
+    std::FILE* scratch = nullptr;
+    if (!recorded && line.online != CommandLine::Online::none) {
+        scratch = std::tmpfile();
+        if (scratch != nullptr) {
+            startRecordingTo(scratch, recording.run);
+        }
+    }
+#else
+    (void)recorded;
+#endif
     const int code = gameMain();
     stopRecording(code);
 #ifdef GORVENDAL_ONLINE
+    if (scratch != nullptr) {
+        std::fclose(scratch);
+    }
     return net::stopOnlineGame(code);
 #else
     return code;
