@@ -1,4 +1,5 @@
-// The program's command line: the computer opponent is asked for there, and nothing else.
+// The program's command line: the computer opponent and online play are asked for there, and
+// nothing else.
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,67 @@ TEST(CommandLine, TakesTheComputerItsLevelAndPaceAndRefusesTheRest) {
         EXPECT_EQ(line.computerLevel, c.level) << joined;
         EXPECT_EQ(line.help, c.help) << joined;
         EXPECT_EQ(line.computerPace, c.pace) << joined;
+    }
+}
+
+struct OnlineCase {
+    std::vector<const char*> arguments;
+    bool accepted;
+    CommandLine::Online online = CommandLine::Online::none;
+    const char* relay = "";
+    const char* room = "";
+    int hostSide = PLAYER_WHITE;
+};
+
+TEST(CommandLine, TakesOnlinePlayWithItsAddressesAndRefusesWhatDoesNotGo) {
+    using Online = CommandLine::Online;
+    const OnlineCase cases[] = {
+        {{"--host"}, true, Online::host},
+        {{"--host", "--side", "black"}, true, Online::host, "", "", PLAYER_BLACK},
+        {{"--relay", "r.example:8642", "--host"}, true, Online::host, "r.example:8642"},
+        {{"--join", "10.0.0.2:8642/K7Q2"}, true, Online::join, "10.0.0.2:8642", "K7Q2"},
+        {{"--join", "ws://r.example:80/play/ab12"},
+         true,
+         Online::join,
+         "ws://r.example:80/play",
+         "ab12"},
+        {{"--watch-room", "10.0.0.2:8642/K7Q2"}, true, Online::watch, "10.0.0.2:8642", "K7Q2"},
+        // No code, no address, a code the relay could not have made, an empty part.
+        {{"--join", "10.0.0.2:8642"}, false},
+        {{"--join", "/K7Q2"}, false},
+        {{"--join", "10.0.0.2:8642/"}, false},
+        {{"--join", "ws://K7Q2"}, false},
+        {{"--join", "10.0.0.2:8642/K7-Q2"}, false},
+        {{"--join", "10.0.0.2:8642/ABCDEFGHIJKLMNOPQ"}, false},
+        {{"--join"}, false},
+        // --side and --relay belong to the host; online play and the computer exclude each other.
+        {{"--side", "black"}, false},
+        {{"--relay", "r.example:8642"}, false},
+        {{"--join", "10.0.0.2:8642/K7Q2", "--side", "black"}, false},
+        {{"--host", "--side", "red"}, false},
+        {{"--host", "--computer", "black"}, false},
+        {{"--join", "10.0.0.2:8642/K7Q2", "--level", "3"}, false},
+    };
+    for (const OnlineCase& c : cases) {
+        std::vector<const char*> argv = {"gorvendal"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string joined;
+        for (const char* word : c.arguments) {
+            joined += std::string(word) + " ";
+        }
+        CommandLine line;
+        std::string error;
+        const bool accepted =
+            parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+        ASSERT_EQ(accepted, c.accepted) << joined << error;
+        if (!accepted) {
+            EXPECT_EQ(error.rfind("gorvendal: ", 0), 0u) << joined;
+            continue;
+        }
+        EXPECT_EQ(line.online, c.online) << joined;
+        EXPECT_EQ(line.relay, c.relay) << joined;
+        EXPECT_EQ(line.room, c.room) << joined;
+        EXPECT_EQ(line.hostSide, c.hostSide) << joined;
     }
 }
 

@@ -51,7 +51,9 @@ declare -A allowed=(
     [record]="board common platform"
     [computer]="input board common platform"
     [net/peer]="net input record board common platform"
-    [shell]="computer record screens demo input display sound board common platform"
+    [net/link]="net"
+    [net/session]="net/peer net/link net input record board common platform"
+    [shell]="net/session net/link computer record screens demo input display sound board common platform"
 )
 wrong_way=0
 

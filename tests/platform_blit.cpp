@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/backend.h"
+#include "platform/frame_gate.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -308,3 +309,27 @@ TEST_F(PlatformTest, SurfacesOfImpossibleSizesAreRefused) {
 }
 
 }  // namespace
+
+// Catching up in online play: nothing is drawn into the picture that is shown, which the game
+// draws whole every frame; a sprite sheet still takes what is drawn into it, and every call
+// answers as it would have.
+TEST_F(PlatformTest, FastForwardSkipsDrawingIntoTheBackBufferOnly) {
+    const Handle primary = plat::createPrimarySurface(display, 1, 0);
+    const Handle back = plat::getBackBuffer(primary);
+    const Handle sheet = surfaceWith(2, 2, {1, 2, 3, 4});
+    const Handle other = surfaceWith(2, 2, {0, 0, 0, 0});
+    ASSERT_TRUE(plat::colourFill(back, 0));
+    const std::vector<std::uint16_t> before = pixelsOf(back);
+    plat::setFastForward(true);
+    EXPECT_TRUE(plat::blit(back, nullptr, sheet, nullptr, false));
+    EXPECT_TRUE(plat::colourFill(back, 0xFFFFFF));
+    EXPECT_EQ(pixelsOf(back), before);
+    EXPECT_TRUE(plat::blit(other, nullptr, sheet, nullptr, false));
+    EXPECT_EQ(pixelsOf(other), (std::vector<std::uint16_t>{1, 2, 3, 4}));
+    // A blit the game's own checks refuse is refused still.
+    const plat::Rect outside{0, 0, 3, 3};
+    EXPECT_FALSE(plat::blit(back, nullptr, sheet, &outside, false));
+    plat::setFastForward(false);
+    EXPECT_TRUE(plat::blit(back, nullptr, sheet, nullptr, false));
+    EXPECT_NE(pixelsOf(back), before);
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/frame_gate.h"
 #include "platform/mouse_hand.h"
 #include "platform_fixture.h"
 
@@ -262,6 +263,30 @@ TEST_F(PlatformTest, KeyboardSnapshotShowsEscape) {
     const Handle mouse = plat::createMouseDevice(input);
     plat::acquireDevice(mouse);
     EXPECT_FALSE(plat::readKeyboard(mouse, keys));
+}
+
+// Online play: while the other side writes the frame, the game's Escape is that side's, whatever
+// this player's key does.
+TEST_F(PlatformTest, TheEscapeOverrideStandsForTheKey) {
+    const Handle input = plat::createInput();
+    const Handle keyboard = plat::createKeyboardDevice(input);
+    ASSERT_TRUE(plat::acquireDevice(keyboard));
+    std::uint8_t keys[256];
+    struct Case {
+        bool key;
+        int override;
+        bool seen;
+    };
+    const Case cases[] = {{false, 1, true}, {true, 0, false}, {true, -1, true}, {false, -1, false}};
+    for (const Case& c : cases) {
+        headless::setEscape(c.key);
+        plat::setEscapeOverride(c.override);
+        EXPECT_EQ(plat::peekEscapeKey(), c.seen) << c.key << " " << c.override;
+        ASSERT_TRUE(plat::readKeyboard(keyboard, keys));
+        EXPECT_EQ(keys[plat::kScanCodeEscape] == plat::kKeyDown, c.seen)
+            << c.key << " " << c.override;
+    }
+    plat::setEscapeOverride(-1);
 }
 
 TEST_F(PlatformTest, ReleasingObjectsTakesWhatTheyOwn) {

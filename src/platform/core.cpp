@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/frame_gate.h"
 #include "platform/objects.h"
 
 namespace plat {
@@ -97,6 +98,9 @@ void resetPlatformState() {
     detail::resetTextCache();
     detail::resetPictureLoads();
     detail::resetTakeBack();
+    setFrameGate(nullptr);
+    setEscapeOverride(-1);
+    setFastForward(false);
 }
 
 // ---------------------------------------------------------------------------------------------

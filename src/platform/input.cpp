@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/frame_gate.h"
 #include "platform/mouse_hand.h"
 #include "platform/objects.h"
 
@@ -118,7 +119,8 @@ void setPlayerRecordsAside(bool aside) {
 }
 
 bool peekEscapeKey() {
-    return backend().peekEscape();
+    const int forced = escapeOverride();
+    return forced >= 0 ? forced == 1 : backend().peekEscape();
 }
 
 Handle createInput() {
@@ -202,7 +204,10 @@ bool takeKeyboard(Handle keyboard, std::uint8_t keys[256]) {
     for (int code = 0; code < 256; ++code) {
         keys[code] = 0;
     }
-    if (backend().escapeDown()) {
+    // The key is read whatever the override, so that a tap made meanwhile is not kept for later.
+    const bool keyDown = backend().escapeDown();
+    const int forced = escapeOverride();
+    if (forced >= 0 ? forced == 1 : keyDown) {
         keys[kScanCodeEscape] = kKeyDown;
     }
     return true;

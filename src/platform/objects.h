@@ -41,6 +41,11 @@ struct SurfaceObject {
     bool dcHeld = false;
 };
 
+// Whether drawing into the surface can be skipped: a back buffer while online play fast-forwards
+// (platform/frame_gate.h). The game draws its whole picture anew every frame, so what is skipped
+// is never shown; the other surfaces (sprite sheets) keep what is drawn into them.
+bool unseen(const SurfaceObject& surface);
+
 struct PictureObject {
     int width = 0;
     int height = 0;

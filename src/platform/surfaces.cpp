@@ -155,6 +155,9 @@ bool blit(Handle destination, const Rect* destinationRect, Handle source, const 
         from.bottom > origin->height) {
         return false;
     }
+    if (unseen(*target)) {
+        return true;
+    }
     const detail::PixelTarget pixelsOut{target->pixels.data(), target->width, target->height};
     if (target == origin) {
         // A surface copied onto itself reads from a copy, so that nothing is read after it
@@ -176,6 +179,9 @@ bool colourFill(Handle destination, std::uint32_t colour) {
     detail::SurfaceObject* target = detail::find<detail::SurfaceObject>(destination);
     if (target == nullptr || backend().surfacesLost()) {
         return false;
+    }
+    if (unseen(*target)) {
+        return true;
     }
     const std::uint16_t value = detail::toRgb565(colour);
     if ((value & 0xFF) == (value >> 8)) {

@@ -202,7 +202,8 @@ void setFontFiles(std::vector<std::string> files) {
 void textOut(Handle surface, int x, int y, const char* text, std::uint32_t textColour,
              std::uint32_t backgroundColour) {
     detail::SurfaceObject* target = detail::find<detail::SurfaceObject>(surface);
-    if (target == nullptr || !target->dcHeld || text == nullptr || text[0] == '\0') {
+    if (target == nullptr || !target->dcHeld || text == nullptr || text[0] == '\0' ||
+        unseen(*target)) {
         return;
     }
     TTF_Font* font = gameFont();

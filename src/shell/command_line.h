@@ -9,6 +9,12 @@ struct CommandLine {
     int computerSide = -1;  // PLAYER_WHITE or PLAYER_BLACK; -1: no computer
     int computerLevel = 2;
     std::string computerPace = "normal";  // its hand's: slow, normal or fast
+    // Online play: --host, --join ADDRESS/CODE or --watch-room ADDRESS/CODE.
+    enum class Online { none, host, join, watch };
+    Online online = Online::none;
+    int hostSide = 0;   // --side: PLAYER_WHITE or PLAYER_BLACK
+    std::string relay;  // --relay, or the ADDRESS of --join and --watch-room
+    std::string room;   // the CODE of --join and --watch-room
 };
 
 // The usage text of --help.

@@ -1,6 +1,8 @@
 // The entry point of the real game: the command line, the SDL back end, the recorder, then the
 // game's own start-up and loop. With --computer, the computer opponent is the mouse's second
-// hand. Each run is recorded into replays/ of the working folder.
+// hand. With --host, --join or --watch-room, the game is one side of an online match (or a
+// spectator's view of one) through gorvendal-relay. Each run is recorded into replays/ of the
+// working folder.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +11,24 @@
 #include "record/recorder.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
+
+#ifdef GORVENDAL_ONLINE
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "net/link/lan_address.h"
+#include "net/session/online_game.h"
+#include "relay/relay.h"
+
+namespace {
+
+// The port of the relay that `--host` runs when no --relay is given, or any free one when it
+// is taken.
+constexpr int kRelayPort = 8642;
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     CommandLine line;
@@ -21,16 +41,90 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+#ifndef GORVENDAL_ONLINE
+    if (line.online != CommandLine::Online::none) {
+        std::fprintf(stderr, "gorvendal: online play is not part of this build\n");
+        return 2;
+    }
+#endif
     plat::selectSdlBackend();
+#ifdef GORVENDAL_ONLINE
+    // Serves the match from start to end when the game runs the relay itself.
+    std::unique_ptr<relay::RelayThread> builtInRelay;
+    std::string recordingFolder = RecordingSetup{}.folder;
+    if (line.online != CommandLine::Online::none) {
+        net::OnlineSetup setup;
+        setup.mode = line.online == CommandLine::Online::host   ? net::OnlineSetup::Mode::host
+                     : line.online == CommandLine::Online::join ? net::OnlineSetup::Mode::join
+                                                                : net::OnlineSetup::Mode::watch;
+        setup.relay = line.relay;
+        setup.room = line.room;
+        if (setup.mode == net::OnlineSetup::Mode::host && setup.relay.empty()) {
+            builtInRelay = std::make_unique<relay::RelayThread>();
+            relay::Options options;
+            options.port = kRelayPort;
+            if (!builtInRelay->start(options)) {
+                options.port = 0;
+                if (!builtInRelay->start(options)) {
+                    return 4;
+                }
+            }
+            const std::string port = std::to_string(builtInRelay->port());
+            setup.relay = "127.0.0.1:" + port;
+            setup.shareAddress = net::lanAddress() + ":" + port;
+        }
+        setup.hostSide = line.hostSide;
+        setup.tokenFolder = RecordingSetup{}.folder;
+        std::string problem;
+        if (!net::startOnlineGame(setup, problem)) {
+            std::fprintf(stderr, "gorvendal: %s\n", problem.c_str());
+            return 4;
+        }
+        // The recordings stay with the others, in replays/ of the working folder.
+        std::error_code error;
+        recordingFolder = (std::filesystem::current_path(error) / "replays").string();
+        if (!net::enterMatchFolder(problem)) {
+            std::fprintf(stderr, "gorvendal: %s\n", problem.c_str());
+            return net::stopOnlineGame(4);
+        }
+    }
+#endif
     if (line.computerSide >= 0) {
         computer::HandPace pace = computer::kNormalPace;
         computer::paceByName(line.computerPace, pace);
         computer::playSide(line.computerSide, line.computerLevel, pace);
     }
     RecordingSetup recording;
+#ifdef GORVENDAL_ONLINE
+    recording.folder = recordingFolder;
+#endif
     recording.run = describeRun(argc, argv, line);
-    startRecording(recording);
+#ifdef GORVENDAL_ONLINE
+    if (line.online != CommandLine::Online::none) {
+        recording.run += ", " + net::onlineRunDescription();
+    }
+#endif
+    const bool recorded = startRecording(recording);
+#ifdef GORVENDAL_ONLINE
+    // Online play sends each frame as the recorder gives it: without a file, into a scratch one.
+    std::FILE* scratch = nullptr;
+    if (!recorded && line.online != CommandLine::Online::none) {
+        scratch = std::tmpfile();
+        if (scratch != nullptr) {
+            startRecordingTo(scratch, recording.run);
+        }
+    }
+#else
+    (void)recorded;
+#endif
     const int code = gameMain();
     stopRecording(code);
+#ifdef GORVENDAL_ONLINE
+    if (scratch != nullptr) {
+        std::fclose(scratch);
+    }
+    return net::stopOnlineGame(code);
+#else
     return code;
+#endif
 }

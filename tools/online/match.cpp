@@ -9,9 +9,9 @@
 #include "computer/session.h"
 #include "kit/commands.h"
 #include "kit/fresh_run.h"
+#include "net/link/relay_link.h"
+#include "net/peer/assets_digest.h"
 #include "net/peer/lockstep.h"
-#include "online/assets_digest.h"
-#include "online/relay_link.h"
 #include "platform/headless/headless.h"
 #include "platform/mouse_hand.h"
 #include "record/recorder.h"
@@ -24,6 +24,9 @@
 #endif
 
 namespace online {
+
+using net::assetsDigest;
+using net::RelayLink;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "net/messages.h"
 #include "relay/rooms.h"
@@ -48,7 +49,6 @@ struct Server {
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptPause{io};
     asio::steady_timer sweepTimer{io};
-    asio::signal_set signals{io, SIGINT, SIGTERM};
     Rooms rooms;
 };
 
@@ -537,15 +537,17 @@ void sweep(Server& server) {
 
 }  // namespace
 
-int runRelay(const Options& options) {
-    Server server;
+namespace {
+
+// Binds and listens, then starts accepting and sweeping. False with the reason said on stderr.
+bool listen(Server& server, const Options& options) {
     server.limits = options.limits;
     server.webFolder = options.webFolder;
     beast::error_code error;
     const asio::ip::address address = asio::ip::make_address(options.address, error);
     if (error) {
         say("not an address: " + options.address);
-        return 1;
+        return false;
     }
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(options.port));
     server.acceptor.open(endpoint.protocol(), error);
@@ -561,18 +563,59 @@ int runRelay(const Options& options) {
     if (error) {
         say("cannot listen on " + options.address + " port " + std::to_string(options.port) + ": " +
             error.message());
+        return false;
+    }
+    accept(server);
+    sweep(server);
+    return true;
+}
+
+}  // namespace
+
+int runRelay(const Options& options) {
+    Server server;
+    if (!listen(server, options)) {
         return 1;
     }
-    server.signals.async_wait([&server](beast::error_code, int) {
+    asio::signal_set signals{server.io, SIGINT, SIGTERM};
+    signals.async_wait([&server](beast::error_code, int) {
         say("stopping");
         server.io.stop();
     });
-    accept(server);
-    sweep(server);
     std::printf("listening %u\n", static_cast<unsigned>(server.acceptor.local_endpoint().port()));
     std::fflush(stdout);
     server.io.run();
     return 0;
+}
+
+struct RelayThread::Impl {
+    Server server;
+    std::thread thread;
+    int port = 0;
+};
+
+RelayThread::RelayThread() = default;
+
+RelayThread::~RelayThread() {
+    if (impl_ && impl_->thread.joinable()) {
+        impl_->server.io.stop();
+        impl_->thread.join();
+    }
+}
+
+bool RelayThread::start(const Options& options) {
+    impl_ = std::make_unique<Impl>();
+    if (!listen(impl_->server, options)) {
+        impl_.reset();
+        return false;
+    }
+    impl_->port = impl_->server.acceptor.local_endpoint().port();
+    impl_->thread = std::thread([this] { impl_->server.io.run(); });
+    return true;
+}
+
+int RelayThread::port() const {
+    return impl_ ? impl_->port : 0;
 }
 
 }  // namespace relay

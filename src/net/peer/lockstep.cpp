@@ -16,6 +16,8 @@ struct Sides {
     int host = PLAYER_WHITE;
     int own = -1;
     int next = PLAYER_WHITE;  // the driver of the next frame
+    bool held = false;        // this side's own input held (catching up on the room's log)
+    bool mine = false;        // whether this side's own input goes into the next frame
     // The buttons the next frame must start released (this side takes over with them held).
     bool releaseLeft = false;
     bool releaseRight = false;
@@ -29,15 +31,16 @@ Sides& sides() {
 // The network hand: asked between two frames with the state the last one left.
 bool betweenFrames(bool, bool handAside, std::vector<plat::MouseRecord>& records) {
     Sides& s = sides();
-    const int previous = s.next;
+    const bool wasMine = s.mine;
     s.next = frameDriver(gameState, s.host);
-    if (s.next != s.own) {
+    s.mine = s.next == s.own && !s.held;
+    if (!s.mine) {
         s.releaseLeft = false;
         s.releaseRight = false;
         records.clear();
         return true;
     }
-    if (previous != s.next) {
+    if (!wasMine) {
         s.releaseLeft = gameState.leftButton != 0;
         s.releaseRight = gameState.rightButton != 0;
     }
@@ -77,13 +80,24 @@ void startLockstep(int hostSide, int ownSide) {
     s.host = hostSide;
     s.own = ownSide;
     s.next = frameDriver(gameState, hostSide);
+    s.mine = s.next == s.own && !s.held;
     setNetworkHand(NetworkHand{betweenFrames, frameStarts});
-    plat::setPlayerRecordsAside(s.next != s.own);
+    plat::setPlayerRecordsAside(!s.mine);
+}
+
+void holdOwnInput(bool held) {
+    Sides& s = sides();
+    s.held = held;
+    if (held) {
+        s.mine = false;
+        plat::setPlayerRecordsAside(true);
+    }
 }
 
 void stopLockstep() {
     setNetworkHand(NetworkHand{});
     sides() = Sides{};
+    plat::setPlayerRecordsAside(false);
 }
 
 int nextDriver() {

@@ -18,6 +18,10 @@ namespace net {
 // or -1 for a spectator, who never writes.
 void startLockstep(int hostSide, int ownSide);
 void stopLockstep();
+// While held, this side's own input goes into no frame, even one it writes by the rule: a side
+// that runs the room's log to catch up takes every frame's input from the log. Held from before
+// the first frame when set before startLockstep.
+void holdOwnInput(bool held);
 // The side that writes the next frame.
 int nextDriver();
 // Whether this side writes the next frame.

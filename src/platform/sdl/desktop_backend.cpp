@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/frame_gate.h"
 #include "platform/objects.h"
 #include "platform/os/os.h"
 #include "platform/platform.h"
@@ -31,12 +32,12 @@ using sdl::kPictureWidth;
 
 // Room left around the window when the player switches from full screen to a window.
 constexpr int kWindowMargin = 64;
+// How long the poll waits for a window event at a time while online play holds the next frame.
+constexpr int kGateWaitMilliseconds = 5;
 
 class SdlBackend final : public sdl::SdlBase {
   public:
-    explicit SdlBackend(bool deliverInput) : SdlBase("la fenêtre") {
-        deliverInput_ = deliverInput;
-    }
+    explicit SdlBackend(bool deliverInput) : SdlBase("la fenêtre") { deliverInput_ = deliverInput; }
 
     bool openWindow(const char* title) override;
     void showWindow() override;
@@ -48,11 +49,21 @@ class SdlBackend final : public sdl::SdlBase {
     void writeDebugLine(const std::string& utf8Line) override { os::writeDebugLine(utf8Line); }
 
     bool present(const std::uint16_t* pixels, int width, int height) override {
+        // Catching up in online play: nothing shown, no pace kept.
+        if (fastForward()) {
+            return true;
+        }
         if (!presenter_.present(pixels, width, height)) {
             return false;
         }
         presenter_.pace();
         return true;
+    }
+
+    void playSound(std::uint32_t id, bool loop) override {
+        if (!fastForward()) {
+            SdlBase::playSound(id, loop);
+        }
     }
 
   private:
@@ -188,7 +199,14 @@ bool SdlBackend::pollSystemMessage(Message& message) {
             event = pending_;
             havePending_ = false;
         } else if (!video_.ok() || SDL_PollEvent(&event) == 0) {
-            return false;
+            // Online play holds the next frame until the other side's input is there: meanwhile
+            // the window's events are handled as they come.
+            if (!video_.ok() || frameGateOpen()) {
+                return false;
+            }
+            if (SDL_WaitEventTimeout(&event, kGateWaitMilliseconds) == 0) {
+                continue;
+            }
         }
         handleEvent(event);
     }
@@ -196,6 +214,14 @@ bool SdlBackend::pollSystemMessage(Message& message) {
 
 void SdlBackend::waitSystemMessage() {
     if (!messages_.empty() || havePending_ || !video_.ok()) {
+        return;
+    }
+    // An online match keeps its connection served while the program is inactive.
+    if (hasFrameGate()) {
+        frameGateOpen();
+        if (SDL_WaitEventTimeout(&pending_, kGateWaitMilliseconds) != 0) {
+            havePending_ = true;
+        }
         return;
     }
     // Sleeps in the system until something happens: an inactive game uses no processor time.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-namespace online {
+namespace net {
 
 std::uint32_t assetsDigest();
 
-}  // namespace online
+}  // namespace net

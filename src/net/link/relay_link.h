@@ -9,7 +9,7 @@
 
 #include "net/messages.h"
 
-namespace online {
+namespace net {
 
 class RelayLink {
   public:
@@ -21,12 +21,12 @@ class RelayLink {
     // Connects to ADDRESS (`HOST:PORT` or `ws://HOST:PORT[/PATH]`) and makes the WebSocket
     // handshake, within 10 seconds. False with the reason in problem().
     bool connect(const std::string& address);
-    void send(const net::Message& message);
+    void send(const Message& message);
     // Runs the connection for up to `seconds` (0: what is ready now), returning early once a
     // message is waiting.
     void poll(double seconds);
     // The next message received, if any.
-    bool take(net::Message& message);
+    bool take(Message& message);
     // False once the connection has ended (closed, cut, silent for 30 seconds, or malformed).
     bool open() const;
     const std::string& problem() const;
@@ -41,4 +41,4 @@ class RelayLink {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace online
+}  // namespace net

@@ -1,4 +1,4 @@
-#include "online/assets_digest.h"
+#include "net/peer/assets_digest.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-namespace online {
+namespace net {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::uint32_t assetsDigest() {
     return hash;
 }
 
-}  // namespace online
+}  // namespace net

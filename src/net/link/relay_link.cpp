@@ -1,4 +1,4 @@
-#include "online/relay_link.h"
+#include "net/link/relay_link.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <deque>
 
-namespace online {
+namespace net {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -246,4 +246,4 @@ std::uint64_t RelayLink::bytesReceived() const {
     return impl_->received;
 }
 
-}  // namespace online
+}  // namespace net

@@ -1,0 +1,567 @@
+#include "net/session/online_game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "common/windows1252_text.h"
+#include "net/link/relay_link.h"
+#include "net/messages.h"
+#include "net/peer/assets_digest.h"
+#include "net/peer/lockstep.h"
+#include "platform/frame_gate.h"
+#include "platform/mouse_hand.h"
+#include "platform/platform.h"
+#include "record/recorder.h"
+#include "record/recording_files.h"
+#include "record/state_checksum.h"
+
+#ifndef GORVENDAL_VERSION
+#define GORVENDAL_VERSION "unknown"
+#endif
+
+namespace net {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kAnswerSeconds = 30;
+constexpr double kNoteSeconds = 0.5;
+constexpr int kCheckEvery = 60;
+// How far ahead of this side the other may write its frames: a headless player whose script is
+// over writes only as far as it is told this side needs.
+constexpr int kNeedAhead = 60;
+// Frames of the other side's waiting to run beyond which this side runs them unseen, as fast as
+// they go (a headless player writes its idle frames faster than a window shows them).
+constexpr std::size_t kBehindFrames = 30;
+
+double since(Clock::time_point then) {
+    return std::chrono::duration<double>(Clock::now() - then).count();
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+struct Arrived {
+    Seat from = Seat::white;
+    std::string input;
+};
+
+enum class Stop { none, desync, lost };
+
+class OnlineGame {
+  public:
+    bool start(const OnlineSetup& setup, std::string& problem);
+    bool gate();
+    void frameEnded(int frame, const std::string& lines);
+    int finish(int exitCode);
+    const std::string& room() const { return room_; }
+    std::string description() const {
+        return "online match in room " + room_ + ", seat " + seatName(seat_);
+    }
+
+  private:
+    bool catchingUp() const { return logLeft_ > 0 || ran_ < logEnd_; }
+    bool runOthers(int n, const Arrived& frame);
+    bool waitSome();
+    void takeMessages();
+    void heard(Seat from, const std::string& text);
+    void stop(Stop why, int frame, const std::string& reason);
+    void sayNeed(bool again);
+    void showTitle();
+    bool takeSeat(const OnlineSetup& setup, Welcome& welcome, std::string& problem);
+
+    RelayLink link_;
+    std::string relay_;
+    std::string room_;
+    std::string tokenPath_;
+    Seat seat_ = Seat::watch;
+    int host_ = 0;
+    int own_ = -1;
+    int ran_ = 0;        // the last frame run
+    int readyFor_ = -1;  // the frame whose input is in place, not yet run
+    int driving_ = -1;   // the frame this side writes, while it runs
+    std::uint32_t logLeft_ = 0;
+    int logEnd_ = 0;
+    bool fast_ = false;
+    Clock::time_point catchUpStart_ = Clock::now();
+    std::map<int, Arrived> received_;
+    bool gameEscape_ = false;
+    int checkFrame_ = -1;
+    std::uint32_t expectedCheck_ = 0;
+    bool metOther_ = false;
+    bool seatConnected_[2] = {false, false};
+    int otherEnded_ = -1;
+    int saidNeed_ = 0;
+    Clock::time_point lastNote_ = Clock::now();
+    int waitingFor_ = 0;
+    int otherWaits_ = 0;
+    Clock::time_point waitStart_ = Clock::now();
+    Stop stopped_ = Stop::none;
+    std::string title_;
+};
+
+bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::string& problem) {
+    Hello hello;
+    hello.gameVersion = GORVENDAL_VERSION;
+    hello.assetsDigest = assetsDigest();
+    hello.room = setup.mode == OnlineSetup::Mode::host ? std::string() : upperCase(setup.room);
+    switch (setup.mode) {
+        case OnlineSetup::Mode::host:
+            hello.action = Action::create;
+            hello.side = setup.hostSide != 0 ? Seat::black : Seat::white;
+            break;
+        case OnlineSetup::Mode::join:
+            hello.action = Action::join;
+            hello.side = Seat::watch;
+            break;
+        case OnlineSetup::Mode::watch:
+            hello.action = Action::watch;
+            hello.side = Seat::watch;
+            break;
+    }
+    // A seat taken before in this room, from this folder: its token takes it back.
+    if (setup.mode == OnlineSetup::Mode::join && !setup.tokenFolder.empty()) {
+        tokenPath_ = setup.tokenFolder + "/online-" + hello.room + ".token";
+        std::string token;
+        if (readWholeFile(tokenPath_, token)) {
+            while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) {
+                token.pop_back();
+            }
+            if (isToken(token)) {
+                hello.token = token;
+            }
+        }
+    }
+    link_.send(helloMessage(hello));
+    const Clock::time_point start = Clock::now();
+    while (link_.open() && since(start) < kAnswerSeconds) {
+        link_.poll(0.5);
+        Message message;
+        while (link_.take(message)) {
+            if (message.type == Type::refused) {
+                problem = std::string("the relay refused: ") + refusalName(message.refused.reason);
+                if (!message.refused.detail.empty()) {
+                    problem += " (" + message.refused.detail + ")";
+                }
+                return false;
+            }
+            if (message.type == Type::welcome) {
+                welcome = message.welcome;
+                return true;
+            }
+        }
+    }
+    problem = link_.open() ? "no answer from the relay" : link_.problem();
+    return false;
+}
+
+bool OnlineGame::start(const OnlineSetup& setup, std::string& problem) {
+    relay_ = setup.shareAddress.empty() ? setup.relay : setup.shareAddress;
+    if (!link_.connect(setup.relay)) {
+        problem = link_.problem();
+        return false;
+    }
+    Welcome welcome;
+    if (!takeSeat(setup, welcome, problem)) {
+        link_.close();
+        return false;
+    }
+    room_ = welcome.room;
+    seat_ = welcome.seat;
+    host_ = static_cast<int>(welcome.hostSide);
+    own_ = welcome.seat == Seat::watch ? -1 : static_cast<int>(welcome.seat);
+    logLeft_ = welcome.frames;
+    // Kept first: a seat taken is this player's, whatever comes next.
+    if (own_ >= 0 && !setup.tokenFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(setup.tokenFolder, error);
+        tokenPath_ = setup.tokenFolder + "/online-" + room_ + ".token";
+        std::FILE* file = std::fopen(tokenPath_.c_str(), "w");
+        const bool written =
+            file != nullptr && std::fprintf(file, "%s\n", welcome.token.c_str()) > 0;
+        if (file == nullptr || std::fclose(file) != 0 || !written) {
+            std::fprintf(stderr, "gorvendal: cannot keep the seat's token in %s\n",
+                         tokenPath_.c_str());
+        }
+    }
+    const std::string where = relay_ + "/" + room_;
+    if (setup.mode == OnlineSetup::Mode::host) {
+        std::printf("Room %s on %s, you play %s.\nYour friend joins with: gorvendal --join %s\n",
+                    room_.c_str(), relay_.c_str(), seatName(seat_), where.c_str());
+    } else if (own_ >= 0) {
+        std::printf("Room %s on %s, you play %s.\n", room_.c_str(), relay_.c_str(),
+                    seatName(seat_));
+    } else {
+        std::printf("Room %s on %s, watching.\n", room_.c_str(), relay_.c_str());
+    }
+    if (own_ >= 0) {
+        std::printf("After a cut, the same seat comes back with: gorvendal --join %s\n",
+                    where.c_str());
+    }
+    std::fflush(stdout);
+    if (logLeft_ > 0) {
+        // The log first, as fast as it runs, with none of this side's own input.
+        holdOwnInput(true);
+        fast_ = true;
+        plat::setFastForward(true);
+        catchUpStart_ = Clock::now();
+    }
+    startLockstep(host_, own_);
+    return true;
+}
+
+bool OnlineGame::gate() {
+    takeMessages();
+    if (stopped_ != Stop::none) {
+        showTitle();
+        return false;
+    }
+    const int n = ran_ + 1;
+    if (readyFor_ == n) {
+        return true;
+    }
+    const auto arrived = received_.find(n);
+    if (catchingUp()) {
+        if (arrived != received_.end()) {
+            return runOthers(n, arrived->second);
+        }
+        return waitSome();
+    }
+    if (fast_) {
+        fast_ = false;
+        plat::setFastForward(false);
+        holdOwnInput(false);
+        const double took = since(catchUpStart_);
+        std::fprintf(stderr, "caught up: %d frames in %.3f s (%.0f frames a second)\n", ran_, took,
+                     took > 0 ? ran_ / took : 0.0);
+    }
+    if (own_ >= 0 && !metOther_) {
+        return waitSome();
+    }
+    if (own_ >= 0 && drivesNextFrame()) {
+        driving_ = n;
+        readyFor_ = n;
+        plat::setEscapeOverride(-1);
+        plat::setFastForward(false);
+        sayNeed(false);
+        showTitle();
+        return true;
+    }
+    if (arrived != received_.end()) {
+        return runOthers(n, arrived->second);
+    }
+    return waitSome();
+}
+
+// A frame that the other side wrote (or, catching up, any frame of the log): its input in the
+// mouse's buffer and its files on disk, Escape as that side had it.
+bool OnlineGame::runOthers(int n, const Arrived& frame) {
+    FrameInput input;
+    std::string problem;
+    if (!catchingUp() && static_cast<int>(frame.from) != nextDriver()) {
+        problem = "a frame from the side that does not write it";
+    }
+    if (problem.empty() && readFrameInput(frame.input, input, problem) &&
+        applyFrameInput(input, problem)) {
+        problem.clear();
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "gorvendal: frame %d from the relay refused: %s\n", n,
+                     problem.c_str());
+        stop(Stop::desync, n - 1, "");
+        return false;
+    }
+    if (input.escape >= 0) {
+        gameEscape_ = input.escape == 1;
+    }
+    if (!fast_) {
+        plat::setFastForward(received_.size() > kBehindFrames);
+    }
+    checkFrame_ = input.hasCheck ? n : -1;
+    expectedCheck_ = input.check;
+    driving_ = -1;
+    readyFor_ = n;
+    plat::setEscapeOverride(gameEscape_ ? 1 : 0);
+    received_.erase(n);
+    sayNeed(false);
+    showTitle();
+    return true;
+}
+
+void OnlineGame::frameEnded(int frame, const std::string& lines) {
+    ran_ = frame;
+    readyFor_ = -1;
+    // Escape as the game now has it: the frame's last `escape` line.
+    for (std::size_t at = lines.find("escape "); at != std::string::npos;
+         at = lines.find("escape ", at + 1)) {
+        if (at == 0 || lines[at - 1] == '\n') {
+            gameEscape_ = lines.compare(at, 11, "escape down") == 0;
+        }
+    }
+    if (frame == driving_) {
+        std::string input = lines;
+        if (frame % kCheckEvery == 0) {
+            input += checkLine(stateChecksum());
+        }
+        link_.send(frameMessage(static_cast<std::uint32_t>(frame), input));
+        driving_ = -1;
+        return;
+    }
+    if (frame == checkFrame_ && stateChecksum() != expectedCheck_) {
+        std::fprintf(stderr,
+                     "gorvendal: the game's state differs from the other side's at frame %d\n",
+                     frame);
+        stop(Stop::desync, frame, "");
+    }
+}
+
+// Waits on the other side: says where this side stands now and then, and tells a match in
+// which both sides wait on the other for the same frame (a desync) from one merely behind.
+bool OnlineGame::waitSome() {
+    const int n = ran_ + 1;
+    if (own_ >= 0 && since(lastNote_) > kNoteSeconds) {
+        sayNeed(true);
+    }
+    const bool waitsOnOther = own_ >= 0 && !catchingUp() && metOther_ && !drivesNextFrame();
+    if (waitsOnOther) {
+        if (otherWaits_ == n) {
+            std::fprintf(stderr, "gorvendal: both players wait for the other to write frame %d\n",
+                         n);
+            stop(Stop::desync, ran_, "");
+            return false;
+        }
+        if (waitingFor_ != n) {
+            waitingFor_ = n;
+            waitStart_ = Clock::now();
+        } else if (since(waitStart_) > kNoteSeconds) {
+            waitStart_ = Clock::now();
+            link_.send(noteMessage("wait " + std::to_string(n)));
+        }
+    }
+    if (!link_.open()) {
+        stop(Stop::lost, ran_, link_.problem());
+        return false;
+    }
+    showTitle();
+    return false;
+}
+
+void OnlineGame::sayNeed(bool again) {
+    if (own_ < 0) {
+        return;
+    }
+    const int reach = ran_ + kNeedAhead;
+    if (again || reach >= saidNeed_ + kNeedAhead / 2) {
+        saidNeed_ = reach;
+        lastNote_ = Clock::now();
+        link_.send(noteMessage("need " + std::to_string(reach)));
+    }
+}
+
+void OnlineGame::stop(Stop why, int frame, const std::string& reason) {
+    if (stopped_ != Stop::none) {
+        return;
+    }
+    stopped_ = why;
+    if (why == Stop::desync) {
+        link_.send(noteMessage("desync " + std::to_string(frame)));
+        std::printf("desync %d\n", frame);
+    } else {
+        if (!reason.empty()) {
+            std::fprintf(stderr, "gorvendal: %s\n", reason.c_str());
+        }
+        std::printf("lost %d\n", frame);
+    }
+    std::fflush(stdout);
+    // Nothing more runs: the picture stays as it was, the title says why.
+    plat::setFastForward(false);
+    showTitle();
+}
+
+void OnlineGame::takeMessages() {
+    link_.poll(0);
+    Message message;
+    while (link_.take(message)) {
+        switch (message.type) {
+            case Type::relayedFrame: {
+                const int n = static_cast<int>(message.frame.number);
+                if (logLeft_ > 0) {
+                    --logLeft_;
+                    logEnd_ = std::max(logEnd_, n);
+                }
+                if (n > ran_) {
+                    received_[n] = Arrived{message.from, std::move(message.frame.input)};
+                }
+                break;
+            }
+            case Type::relayedNote:
+                heard(message.from, message.text);
+                break;
+            case Type::peer: {
+                const int seat = static_cast<int>(message.peer.seat) & 1;
+                seatConnected_[seat] = message.peer.connected;
+                if (seat != own_ && message.peer.connected) {
+                    metOther_ = true;
+                }
+                break;
+            }
+            case Type::refused:
+                stop(Stop::lost, ran_,
+                     std::string("the relay: ") + refusalName(message.refused.reason) + " " +
+                         message.refused.detail);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void OnlineGame::heard(Seat from, const std::string& text) {
+    const std::size_t space = text.find(' ');
+    if (space == std::string::npos || from == Seat::watch || static_cast<int>(from) == own_) {
+        return;
+    }
+    const std::string word = text.substr(0, space);
+    int frame = 0;
+    for (std::size_t i = space + 1; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9' || frame > 100000000) {
+            return;
+        }
+        frame = frame * 10 + (text[i] - '0');
+    }
+    if (word == "desync") {
+        std::fprintf(stderr, "gorvendal: the other side found the games differ at frame %d\n",
+                     frame);
+        stop(Stop::desync, frame, "");
+    } else if (word == "end") {
+        otherEnded_ = frame;
+    } else if (word == "wait") {
+        otherWaits_ = frame;
+    }
+}
+
+void OnlineGame::showTitle() {
+    std::string title = "Gorvendal – en ligne, salle "_cp1252 + room_ + " : ";
+    const bool otherHere =
+        own_ < 0 ? seatConnected_[0] || seatConnected_[1] : seatConnected_[own_ ^ 1];
+    if (stopped_ == Stop::desync) {
+        title += "désynchronisé, partie arrêtée"_cp1252;
+    } else if (stopped_ == Stop::lost) {
+        title += "connexion perdue, partie arrêtée"_cp1252;
+    } else if (catchingUp()) {
+        title += "rattrapage de la partie";
+    } else if (own_ >= 0 && !metOther_) {
+        title += "en attente de l'autre joueur (gorvendal --join " + relay_ + "/" + room_ + ")";
+    } else if (otherEnded_ >= 0 && !otherHere) {
+        title += "l'autre joueur a quitté la partie"_cp1252;
+    } else if (!otherHere) {
+        title += "l'autre joueur est déconnecté, en attente"_cp1252;
+    } else if (own_ < 0) {
+        title += "connecté, spectateur"_cp1252;
+    } else {
+        title += "connecté, "_cp1252;
+        title += drivesNextFrame() ? "à vous"_cp1252 : "à l'autre joueur"_cp1252;
+    }
+    if (title != title_) {
+        title_ = title;
+        plat::setWindowTitle(title_.c_str());
+    }
+}
+
+int OnlineGame::finish(int exitCode) {
+    if (own_ >= 0 && link_.open()) {
+        link_.send(noteMessage("end " + std::to_string(ran_)));
+    }
+    link_.close();
+    plat::setFastForward(false);
+    switch (stopped_) {
+        case Stop::desync:
+            return 5;
+        case Stop::lost:
+            return 4;
+        case Stop::none:
+            break;
+    }
+    return exitCode;
+}
+
+std::unique_ptr<OnlineGame>& current() {
+    static std::unique_ptr<OnlineGame> game;
+    return game;
+}
+
+}  // namespace
+
+bool startOnlineGame(const OnlineSetup& setup, std::string& problem) {
+    auto game = std::make_unique<OnlineGame>();
+    if (!game->start(setup, problem)) {
+        return false;
+    }
+    OnlineGame* raw = game.get();
+    current() = std::move(game);
+    setFrameTap([raw](int frame, const std::string& lines) { raw->frameEnded(frame, lines); });
+    plat::setFrameGate([raw] { return raw->gate(); });
+    return true;
+}
+
+bool enterMatchFolder(std::string& problem) {
+    namespace fs = std::filesystem;
+    if (!current()) {
+        problem = "no match";
+        return false;
+    }
+    std::error_code error;
+    const fs::path home = fs::current_path(error);
+    const fs::path folder = home / "online" / current()->room();
+    fs::create_directories(folder / "sauv", error);
+    if (error) {
+        problem = "cannot make " + folder.string() + ": " + error.message();
+        return false;
+    }
+    for (const char* shared : {"bitmaps", "waves", "fonts"}) {
+        const fs::path link = folder / shared;
+        if (fs::exists(home / shared, error) && !fs::exists(fs::symlink_status(link, error))) {
+            fs::create_directory_symlink(home / shared, link, error);
+            if (error) {
+                problem = "cannot link " + link.string() + ": " + error.message();
+                return false;
+            }
+        }
+    }
+    fs::current_path(folder, error);
+    if (error) {
+        problem = "cannot enter " + folder.string() + ": " + error.message();
+        return false;
+    }
+    return true;
+}
+
+std::string onlineRunDescription() {
+    return current() ? current()->description() : std::string();
+}
+
+int stopOnlineGame(int exitCode) {
+    if (!current()) {
+        return exitCode;
+    }
+    plat::setFrameGate(nullptr);
+    setFrameTap(nullptr);
+    stopLockstep();
+    plat::setEscapeOverride(-1);
+    const int status = current()->finish(exitCode);
+    current().reset();
+    return status;
+}
+
+}  // namespace net
