@@ -10,6 +10,7 @@
 #include "computer/opponent.h"
 #include "computer/title.h"
 #include "input/frame_input.h"
+#include "platform/fnv1a.h"
 #include "platform/platform.h"
 #include "platform/take_back.h"
 
@@ -49,23 +50,16 @@ Turns& turns() {
     return instance;
 }
 
-void addBytes(std::uint64_t& key, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        key = (key ^ bytes[i]) * 0x100000001B3ull;
-    }
-}
-
 template <class T>
-void addValue(std::uint64_t& key, const T& value) {
-    addBytes(key, &value, sizeof value);
+void addValue(plat::Fnv1a64& key, const T& value) {
+    key.addBytes(&value, sizeof value);
 }
 
 // What moves change: the pieces, the side to move, the phase, the pieces in reserve and on the
 // board, the captures of the turn. The cursor, the selection, the blink, the screens are not, nor
 // a piece's level and moves per turn, which follow from its kills when the board is drawn.
 std::uint64_t movesKey(const Board& b, const GameState& s) {
-    std::uint64_t key = 0xCBF29CE484222325ull;
+    plat::Fnv1a64 key;
     for (const Cell& cell : b.cells) {
         addValue(key, cell.owner);
         addValue(key, cell.occupied);
@@ -81,7 +75,7 @@ std::uint64_t movesKey(const Board& b, const GameState& s) {
     addValue(key, s.onBoard);
     addValue(key, s.capturesThisTurn);
     addValue(key, s.pieceCount);
-    return key;
+    return key.value;
 }
 
 TurnStart keepNow(const Opponent& opponent, std::uint64_t moves) {

@@ -17,10 +17,12 @@
 
 #include "platform/backend.h"
 #include "platform/blitter.h"
+#include "platform/fnv1a.h"
 #include "platform/font_files.h"
 #include "platform/objects.h"
 #include "platform/sdl_rgb565.h"
 #include "platform/text_cache.h"
+#include "platform/windows1252.h"
 
 namespace plat {
 
@@ -54,16 +56,13 @@ struct TextKeyView {
 
 struct TextKeyHash {
     using is_transparent = void;
-    // FNV-1a over the bytes and both colours: the texts are short.
+    // Over the bytes and both colours: the texts are short.
     std::size_t operator()(const TextKeyView& key) const {
-        std::uint64_t hash = 0xCBF29CE484222325ULL;
-        const auto mix = [&hash](std::uint64_t byte) { hash = (hash ^ byte) * 0x100000001B3ULL; };
-        for (const char c : key.text) {
-            mix(static_cast<unsigned char>(c));
-        }
-        mix(key.textColour);
-        mix(key.backgroundColour);
-        return static_cast<std::size_t>(hash);
+        Fnv1a64 hash;
+        hash.addBytes(key.text);
+        hash.add(key.textColour);
+        hash.add(key.backgroundColour);
+        return static_cast<std::size_t>(hash.value);
     }
     std::size_t operator()(const TextKey& key) const {
         return (*this)(TextKeyView{key.text, key.textColour, key.backgroundColour});

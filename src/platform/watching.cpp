@@ -3,6 +3,7 @@
 // something to the game tell the watcher themselves (input.cpp, core.cpp, files.cpp).
 #include <cstdint>
 
+#include "platform/fnv1a.h"
 #include "platform/objects.h"
 
 namespace plat {
@@ -12,13 +13,8 @@ namespace {
 DeliveryWatcher* watcherSlot = nullptr;
 std::uint64_t watcherSetCount = 0;
 
-// FNV-1a: the same digest on every system for the same paths and results.
-constexpr std::uint32_t kDigestStart = 2166136261u;
-std::uint32_t pictureDigest = kDigestStart;
-
-void addByte(std::uint32_t& digest, std::uint8_t byte) {
-    digest = (digest ^ byte) * 16777619u;
-}
+// The same digest on every system for the same paths and results.
+Fnv1a32 pictureDigest;
 
 }  // namespace
 
@@ -36,21 +32,21 @@ bool displaySurfacesLost() {
 }
 
 std::uint32_t pictureLoadDigest() {
-    return pictureDigest;
+    return pictureDigest.value;
 }
 
 namespace detail {
 
 void notePictureLoad(const char* gamePath, bool loaded) {
     for (const char* c = gamePath; c != nullptr && *c != '\0'; ++c) {
-        addByte(pictureDigest, static_cast<std::uint8_t>(*c));
+        pictureDigest.add(static_cast<std::uint8_t>(*c));
     }
-    addByte(pictureDigest, 0);
-    addByte(pictureDigest, loaded ? 1 : 0);
+    pictureDigest.add(0);
+    pictureDigest.add(loaded ? 1 : 0);
 }
 
 void resetPictureLoads() {
-    pictureDigest = kDigestStart;
+    pictureDigest = Fnv1a32{};
 }
 
 std::uint64_t watcherGeneration() {

@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/state_fields.h"
 #include "common/timers.h"
+#include "platform/fnv1a.h"
 #include "platform/platform.h"
 
 namespace {
@@ -17,10 +18,10 @@ class Summer {
             add(static_cast<std::uint32_t>(values[i]));
         }
     }
-    void add(std::uint32_t value) { sum_ = (sum_ ^ value) * 16777619u; }
+    void add(std::uint32_t value) { sum_.add(value); }
     // A last mix (one-to-one as well) spreads a change over every digit.
     std::uint32_t result() const {
-        std::uint32_t h = sum_;
+        std::uint32_t h = sum_.value;
         h ^= h >> 16;
         h *= 0x85EBCA6Bu;
         h ^= h >> 13;
@@ -30,7 +31,7 @@ class Summer {
     }
 
   private:
-    std::uint32_t sum_ = 2166136261u;
+    plat::Fnv1a32 sum_;
 };
 
 }  // namespace

@@ -8,21 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/fnv1a.h"
+
 namespace net {
-
-namespace {
-
-void add(std::uint32_t& hash, const std::string& bytes) {
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-}
-
-}  // namespace
 
 std::uint32_t assetsDigest() {
     namespace fs = std::filesystem;
-    std::uint32_t hash = 2166136261u;  // FNV-1a over each file's name and bytes, names in order
+    plat::Fnv1a32 hash;  // over each file's name and bytes, names in order
     for (const char* folder : {"bitmaps", "waves"}) {
         std::vector<fs::path> files;
         std::error_code error;
@@ -34,12 +26,12 @@ std::uint32_t assetsDigest() {
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            add(hash, file.generic_string());
+            hash.addBytes(file.generic_string());
             std::ifstream in(file, std::ios::binary);
-            add(hash, std::string(std::istreambuf_iterator<char>(in), {}));
+            hash.addBytes(std::string(std::istreambuf_iterator<char>(in), {}));
         }
     }
-    return hash;
+    return hash.value;
 }
 
 }  // namespace net
