@@ -16,6 +16,7 @@
 
 #include "platform/frame_gate.h"
 #include "platform/objects.h"
+#include "platform/windows1252.h"
 
 namespace plat {
 

@@ -103,10 +103,6 @@ constexpr std::uint16_t toRgb565(std::uint32_t colour) {
     return static_cast<std::uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
 }
 
-// A Windows-1252 byte string as UTF-8 (every byte mapped; the five unassigned ones to the C1
-// control characters of the same value, as the system's conversion does).
-std::string windows1252ToUtf8(const char* text);
-
 // A game path ("bitmaps\cur.bmp") as a path of this system ("bitmaps/cur.bmp").
 std::string systemPath(const char* gamePath);
 

@@ -1,10 +1,6 @@
 // The game's texts are Windows-1252 byte strings; the font and the debugger output take UTF-8.
 #include "platform/windows1252.h"
 
-#include <string>
-
-#include "platform/objects.h"
-
 namespace plat::detail {
 
 namespace {

@@ -16,24 +16,6 @@ namespace {
 
 constexpr int kGamePointSize = 12;
 
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
-char32_t codeOf(int byte) {
-    return byte >= 0x80 && byte < 0xA0 ? plat::kWindows1252High[byte - 0x80]
-                                       : static_cast<char32_t>(byte);
-}
-
 // Both pictures the same size and the same pixels.
 bool samePicture(SDL_Surface* a, SDL_Surface* b) {
     if (a == nullptr || b == nullptr) {
@@ -76,12 +58,12 @@ int main(int argc, char** argv) {
     // Line `first`: that character before each character of the set (the text 1 to 31 are
     // control characters the game never writes: they start no line, but follow as any other).
     for (int first = 32; first < 256; ++first) {
-        std::string line;
-        appendUtf8(line, codeOf(first));
+        std::string bytes(1, static_cast<char>(first));
         for (int next = 1; next < 256; ++next) {
-            appendUtf8(line, codeOf(next));
-            appendUtf8(line, codeOf(first));
+            bytes += static_cast<char>(next);
+            bytes += static_cast<char>(first);
         }
+        const std::string line = plat::detail::windows1252ToUtf8(bytes.c_str());
         int fullWidth = 0, fullHeight = 0, smallWidth = 0, smallHeight = 0;
         TTF_SizeUTF8(full, line.c_str(), &fullWidth, &fullHeight);
         TTF_SizeUTF8(small, line.c_str(), &smallWidth, &smallHeight);

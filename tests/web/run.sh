@@ -81,7 +81,7 @@ if [ -f "$root/build/game/fonts/DejaVuSans.ttf" ]; then
 fi
 # shellcheck disable=SC2046 # pkg-config's flags are words
 if ! c++ -std=c++20 -O1 -I"$root/src" $(pkg-config --cflags sdl2 SDL2_ttf) \
-    "$root/tests/web/font_check.cpp" $(pkg-config --libs sdl2 SDL2_ttf) -o "$work/font_check"; then
+    "$root/tests/web/font_check.cpp" "$root/src/platform/windows1252.cpp" $(pkg-config --libs sdl2 SDL2_ttf) -o "$work/font_check"; then
     echo "web: FAIL: the font check does not build"
     exit 1
 fi

@@ -21,6 +21,7 @@
 #include "platform/os/os.h"
 #include "platform/platform.h"
 #include "platform/sdl/base.h"
+#include "platform/windows1252.h"
 
 namespace plat {
 

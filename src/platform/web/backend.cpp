@@ -42,6 +42,7 @@
 #include "platform/objects.h"
 #include "platform/platform.h"
 #include "platform/sdl/base.h"
+#include "platform/windows1252.h"
 
 // The JavaScript below is JavaScript, not C++: the formatter keeps away from it.
 // clang-format off
