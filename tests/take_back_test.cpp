@@ -12,17 +12,14 @@
 #include <vector>
 
 #include "arena/players.h"
-#include "board_compare.h"
+#include "common/platform_objects.h"
 #include "computer/opponent.h"
 #include "computer/session.h"
+#include "computer_game.h"
 #include "kit/dump.h"
 #include "kit/fresh_run.h"
-#include "kit/script.h"
-#include "kit/sounds.h"
 #include "platform/headless/headless.h"
 #include "record/recorder.h"
-#include "replay/runner.h"
-#include "shell/app.h"
 #include "test_support.h"
 
 namespace {
@@ -35,14 +32,6 @@ struct Moment {
 };
 
 // Frame and sound of each, for runs whose buffers have other handles.
-std::vector<std::pair<int, int>> soundsById(const std::vector<hl::SoundEvent>& events) {
-    std::vector<std::pair<int, int>> sounds;
-    for (const hl::SoundEvent& event : events) {
-        sounds.emplace_back(event.frame, kit::soundIdOf(event.bufferHandle));
-    }
-    return sounds;
-}
-
 bool sameSounds(const std::vector<hl::SoundEvent>& a, const std::vector<hl::SoundEvent>& b) {
     if (a.size() != b.size()) {
         return false;
@@ -74,8 +63,6 @@ TEST_F(TakeBack, ReturnsExactlyToATurnStartAndTheCutRecordingReplays) {
 
     // The starts of black's turns as the game keeps them, each with its moment.
     std::vector<std::pair<int, Moment>> starts;
-    int stage = 0;
-    int afterEnd = 0;
     int tookBack = 0;
     std::vector<std::string> failures;
     const auto takeBackTo = [&](const std::pair<int, Moment>& start) {
@@ -98,17 +85,8 @@ TEST_F(TakeBack, ReturnsExactlyToATurnStartAndTheCutRecordingReplays) {
     };
     int firstTakeBack = 0;
     bool blackAskedBefore = false;
-    hl::setDriver([&] {
-        std::vector<plat::MouseRecord> records;
-        if (stage == 0) {  // "Nouvelle partie"
-            records = {{plat::kMouseOffsetX, 10},
-                       {plat::kMouseOffsetY, -203},
-                       {plat::kMouseOffsetButton0, 0x80}};
-            stage = 1;
-        } else if (stage == 1) {
-            records = {{plat::kMouseOffsetButton0, 0}};
-            stage = 2;
-        } else {
+    computer_game::playNewGame(
+        [&](std::vector<plat::MouseRecord>& records) {
             const bool blackAsked = computer::sideHasTurn(gameState, PLAYER_BLACK);
             if (blackAsked && !blackAskedBefore) {  // this frame end started a turn of black's
                 const int frame = hl::frameNumber();
@@ -133,23 +111,9 @@ TEST_F(TakeBack, ReturnsExactlyToATurnStartAndTheCutRecordingReplays) {
             } else {
                 black->betweenFrames(board, gameState, records);
             }
-        }
-        if (gameState.gameOver && ++afterEnd > 5) {
-            return false;
-        }
-        if (hl::frameNumber() > 100000) {
-            return false;
-        }
-        for (const plat::MouseRecord& r : records) {
-            hl::addMouseRecord(r.offset, r.data);
-        }
-        hl::addFrames(1);
-        return true;
-    });
-    try {
-        gameMain();
-    } catch (const hl::RunEnded&) {
-    }
+            return true;
+        },
+        100000, 5);
     stopRecording(0);
     computer::playSide(PLAYER_WHITE, 0);
     for (const std::string& failure : failures) {
@@ -157,10 +121,7 @@ TEST_F(TakeBack, ReturnsExactlyToATurnStartAndTheCutRecordingReplays) {
     }
     EXPECT_EQ(tookBack, 3);
     ASSERT_TRUE(gameState.gameOver) << "no result picture after " << hl::frameNumber() << " frames";
-    const int frames = hl::frameNumber();
-    const Board finalBoard = board;
-    const GameState finalState = gameState;
-    const std::vector<std::pair<int, int>> sounds = soundsById(hl::soundLog());
+    const computer_game::GameEnd end = computer_game::gameEnd();
     const std::string recording = readWholeFile(record);
     std::fclose(record);
     releaseAll();
@@ -168,21 +129,7 @@ TEST_F(TakeBack, ReturnsExactlyToATurnStartAndTheCutRecordingReplays) {
     EXPECT_NE(recording.find("\n# taken back to the end of frame " + std::to_string(firstTakeBack) +
                              "\n"),
               std::string::npos);
-    std::vector<kit::Command> commands;
-    kit::ScriptError scriptError;
-    ASSERT_TRUE(kit::parseScript(recording, commands, scriptError))
-        << scriptError.line << ": " << scriptError.message;
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    EXPECT_EQ(replay::runScript(commands, out, err), 0);
-    const std::string outText = readWholeFile(out);
-    std::fclose(out);
-    std::fclose(err);
-    EXPECT_EQ(outText.find("diverged"), std::string::npos) << outText.substr(0, 400);
-    EXPECT_EQ(hl::frameNumber(), frames);
-    EXPECT_EQ(soundsById(hl::soundLog()), sounds);
-    EXPECT_EQ(firstDifference(board, finalBoard), kNoSquare);
-    EXPECT_EQ(std::memcmp(&gameState, &finalState, sizeof gameState), 0);
+    computer_game::expectReplaysTo(recording, end);
     releaseAll();
 }
 
@@ -195,7 +142,7 @@ TEST_F(TakeBack, TheComputerAnswersAsItWouldHaveThen) {
     computer::playSide(PLAYER_WHITE, 3, computer::kFastPace);
     std::unique_ptr<arena::Player> black = arena::makePlayer(
         arena::PlayerChoice{arena::PlayerChoice::Kind::Random, 0}, PLAYER_BLACK, 11);
-    int stage = 0;
+    enum class Stage { before, recording, replaying } stage = Stage::before;
     int turns = 0;
     bool blackAskedBefore = false;
     std::string twelfth;                                 // the moment black's twelfth turn starts
@@ -203,38 +150,30 @@ TEST_F(TakeBack, TheComputerAnswersAsItWouldHaveThen) {
     std::vector<std::vector<plat::MouseRecord>> played;  // black's records, frame by frame
     std::size_t replayed = 0;
     bool compared = false;
-    hl::setDriver([&] {
-        std::vector<plat::MouseRecord> records;
-        if (stage == 0) {  // "Nouvelle partie"
-            records = {{plat::kMouseOffsetX, 10},
-                       {plat::kMouseOffsetY, -203},
-                       {plat::kMouseOffsetButton0, 0x80}};
-            stage = 1;
-        } else if (stage == 1) {
-            records = {{plat::kMouseOffsetButton0, 0}};
-            stage = 2;
-        } else if (stage == 2 || stage == 3) {
-            const bool blackAsked = computer::sideHasTurn(gameState, PLAYER_BLACK);
-            const bool turnStarts = blackAsked && !blackAskedBefore;
-            blackAskedBefore = blackAsked;
-            turns += turnStarts ? 1 : 0;
-            if (turnStarts && turns == 12) {  // black's second turn in play
-                twelfth = kit::stateDumpJson(hl::frameNumber());
-                stage = 3;
-            } else if (turnStarts && turns == 13) {
-                thirteenth = kit::stateDumpJson(hl::frameNumber());
-                EXPECT_TRUE(computer::takeBack());
-                EXPECT_EQ(kit::stateDumpJson(hl::frameNumber()), twelfth);
-                stage = 4;
+    computer_game::playNewGame(
+        [&](std::vector<plat::MouseRecord>& records) {
+            if (stage != Stage::replaying) {
+                const bool blackAsked = computer::sideHasTurn(gameState, PLAYER_BLACK);
+                const bool turnStarts = blackAsked && !blackAskedBefore;
+                blackAskedBefore = blackAsked;
+                turns += turnStarts ? 1 : 0;
+                if (turnStarts && turns == 12) {  // black's second turn in play
+                    twelfth = kit::stateDumpJson(hl::frameNumber());
+                    stage = Stage::recording;
+                } else if (turnStarts && turns == 13) {
+                    thirteenth = kit::stateDumpJson(hl::frameNumber());
+                    EXPECT_TRUE(computer::takeBack());
+                    EXPECT_EQ(kit::stateDumpJson(hl::frameNumber()), twelfth);
+                    stage = Stage::replaying;
+                }
+                if (stage != Stage::replaying) {
+                    black->betweenFrames(board, gameState, records);
+                    if (stage == Stage::recording) {
+                        played.push_back(records);
+                    }
+                    return true;
+                }
             }
-            if (stage == 2 || stage == 3) {
-                black->betweenFrames(board, gameState, records);
-            }
-            if (stage == 3) {
-                played.push_back(records);
-            }
-        }
-        if (stage == 4) {
             if (replayed == played.size()) {
                 EXPECT_EQ(kit::stateDumpJson(hl::frameNumber()), thirteenth)
                     << "the computer answered otherwise after the take-back";
@@ -242,20 +181,9 @@ TEST_F(TakeBack, TheComputerAnswersAsItWouldHaveThen) {
                 return false;
             }
             records = played[replayed++];
-        }
-        if (gameState.gameOver || hl::frameNumber() > 100000) {
-            return false;
-        }
-        for (const plat::MouseRecord& r : records) {
-            hl::addMouseRecord(r.offset, r.data);
-        }
-        hl::addFrames(1);
-        return true;
-    });
-    try {
-        gameMain();
-    } catch (const hl::RunEnded&) {
-    }
+            return true;
+        },
+        100000, 0);
     computer::playSide(PLAYER_WHITE, 0);
     EXPECT_TRUE(compared) << "the game did not reach black's thirteenth turn (" << turns
                           << " turns, the game over: " << int{gameState.gameOver} << ")";
