@@ -11,6 +11,27 @@
 
 namespace {
 
+// The command line "gorvendal ARGUMENTS..." read: whether it was taken, into `line`, with the
+// words joined for the failure messages.
+struct Parsed {
+    bool accepted = false;
+    CommandLine line;
+    std::string error;
+    std::string words;
+};
+
+Parsed parse(const std::vector<const char*>& arguments) {
+    std::vector<const char*> argv = {"gorvendal"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Parsed parsed;
+    for (const char* word : arguments) {
+        parsed.words += std::string(word) + " ";
+    }
+    parsed.accepted =
+        parseCommandLine(static_cast<int>(argv.size()), argv.data(), parsed.line, parsed.error);
+    return parsed;
+}
+
 struct Case {
     std::vector<const char*> arguments;
     bool accepted;
@@ -45,16 +66,7 @@ TEST(CommandLine, TakesTheComputerItsLevelAndPaceAndRefusesTheRest) {
         {{"black"}, false, 0, 0, false},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv = {"gorvendal"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string joined;
-        for (const char* word : c.arguments) {
-            joined += std::string(word) + " ";
-        }
-        CommandLine line;
-        std::string error;
-        const bool accepted =
-            parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+        const auto [accepted, line, error, joined] = parse(c.arguments);
         ASSERT_EQ(accepted, c.accepted) << joined;
         if (!accepted) {
             // One line, naming the program.
@@ -108,16 +120,7 @@ TEST(CommandLine, TakesOnlinePlayWithItsAddressesAndRefusesWhatDoesNotGo) {
         {{"--join", "10.0.0.2:8642/K7Q2", "--level", "3"}, false},
     };
     for (const OnlineCase& c : cases) {
-        std::vector<const char*> argv = {"gorvendal"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string joined;
-        for (const char* word : c.arguments) {
-            joined += std::string(word) + " ";
-        }
-        CommandLine line;
-        std::string error;
-        const bool accepted =
-            parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+        const auto [accepted, line, error, joined] = parse(c.arguments);
         ASSERT_EQ(accepted, c.accepted) << joined << error;
         if (!accepted) {
             EXPECT_EQ(error.rfind("gorvendal: ", 0), 0u) << joined;
