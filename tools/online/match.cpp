@@ -11,6 +11,7 @@
 #include "kit/fresh_run.h"
 #include "net/link/relay_link.h"
 #include "net/peer/assets_digest.h"
+#include "net/peer/frame_end.h"
 #include "net/peer/lockstep.h"
 #include "platform/headless/headless.h"
 #include "platform/mouse_hand.h"
@@ -26,15 +27,13 @@
 namespace online {
 
 using net::assetsDigest;
+using net::Clock;
+using net::kNoteSeconds;
 using net::RelayLink;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr double kLostSeconds = 30;
-constexpr double kNoteSeconds = 0.5;
-constexpr int kCheckEvery = 60;
 // Frames sent a second at most, under the relay's default limit of 240 messages a second.
 constexpr double kSendRate = 200;
 
@@ -43,10 +42,6 @@ struct MatchEnded {
     int status;
     std::string line;
 };
-
-double since(Clock::time_point then) {
-    return std::chrono::duration<double>(Clock::now() - then).count();
-}
 
 // A frame of the other side's, as it came.
 struct Arrived {
@@ -72,19 +67,9 @@ class Match {
 
     // The recorder's tap: each frame's lines as it ends.
     void frameEnded(int frame, const std::string& lines) {
-        // Escape as the game now has it: the frame's last `escape` line.
-        for (std::size_t at = lines.find("escape "); at != std::string::npos;
-             at = lines.find("escape ", at + 1)) {
-            if (at == 0 || lines[at - 1] == '\n') {
-                gameEscape_ = lines.compare(at, 11, "escape down") == 0;
-            }
-        }
+        gameEscape_ = net::escapeAfterFrame(lines, gameEscape_);
         if (frame == driving_) {
-            std::string input = lines;
-            if (frame % kCheckEvery == 0) {
-                input += net::checkLine(stateChecksum());
-            }
-            link_.send(net::frameMessage(static_cast<std::uint32_t>(frame), input));
+            link_.send(net::drivenFrameMessage(frame, lines));
             sentFrames_ += 1;
             return;
         }
@@ -128,7 +113,7 @@ class Match {
             }
             if (!caughtUpTold_) {
                 caughtUpTold_ = true;
-                const double took = since(catchUpStart_);
+                const double took = net::secondsSince(catchUpStart_);
                 if (ran > 0) {
                     std::fprintf(err_, "caught up: %d frames in %.3f s (%.0f frames a second)\n",
                                  ran, took, took > 0 ? ran / took : 0.0);
@@ -261,7 +246,7 @@ class Match {
     // writes its frames only as far as that.
     void sayNeed() {
         const int reach = plat::headless::frameNumber() + pending_;
-        if (reach > saidNeed_ && since(lastNeed_) > 0.05) {
+        if (reach > saidNeed_ && net::secondsSince(lastNeed_) > 0.05) {
             saidNeed_ = reach;
             lastNeed_ = Clock::now();
             lastNote_ = lastNeed_;
@@ -277,7 +262,7 @@ class Match {
         if (own_ >= 0 && doneAt_ < 0) {
             sayNeed();
         }
-        if (own_ >= 0 && since(lastNote_) > kNoteSeconds) {
+        if (own_ >= 0 && net::secondsSince(lastNote_) > kNoteSeconds) {
             lastNote_ = Clock::now();
             if (doneAt_ >= 0) {
                 link_.send(net::noteMessage("done " + std::to_string(doneAt_)));
@@ -301,7 +286,7 @@ class Match {
             if (waitingFor_ != ran + 1) {
                 waitingFor_ = ran + 1;
                 lastWait_ = Clock::now();
-            } else if (since(lastWait_) > kNoteSeconds) {
+            } else if (net::secondsSince(lastWait_) > kNoteSeconds) {
                 lastWait_ = Clock::now();
                 link_.send(net::noteMessage("wait " + std::to_string(ran + 1)));
             }
@@ -310,7 +295,7 @@ class Match {
             std::fprintf(err_, "%s\n", link_.problem().c_str());
             throw MatchEnded{4, "lost " + std::to_string(ran)};
         }
-        if (!otherConnected_ && since(otherGone_) > kLostSeconds) {
+        if (!otherConnected_ && net::secondsSince(otherGone_) > kLostSeconds) {
             std::fprintf(err_, "no player for %.0f seconds\n", kLostSeconds);
             throw MatchEnded{4, "lost " + std::to_string(ran)};
         }
@@ -366,17 +351,10 @@ class Match {
     // script is over after frame F), "wait F" (it waits for this side to write frame F), "end F"
     // (the match ended there), "desync F".
     void heard(net::Seat from, const std::string& text) {
-        const std::size_t space = text.find(' ');
-        if (space == std::string::npos || from == net::Seat::watch) {
-            return;
-        }
-        const std::string word = text.substr(0, space);
+        std::string word;
         int frame = 0;
-        for (std::size_t i = space + 1; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9' || frame > 100000000) {
-                return;
-            }
-            frame = frame * 10 + (text[i] - '0');
+        if (from == net::Seat::watch || !net::readNote(text, word, frame)) {
+            return;
         }
         const int seat = static_cast<int>(from);
         if (word == "desync") {
@@ -484,7 +462,7 @@ bool takeSeat(const MatchOptions& options, RelayLink& link, net::Welcome& welcom
     }
     link.send(net::helloMessage(hello));
     const Clock::time_point start = Clock::now();
-    while (link.open() && since(start) < kLostSeconds) {
+    while (link.open() && net::secondsSince(start) < kLostSeconds) {
         link.poll(0.5);
         net::Message message;
         while (link.take(message)) {

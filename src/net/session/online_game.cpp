@@ -11,6 +11,7 @@
 #include "net/link/relay_link.h"
 #include "net/messages.h"
 #include "net/peer/assets_digest.h"
+#include "net/peer/frame_end.h"
 #include "net/peer/lockstep.h"
 #include "platform/frame_gate.h"
 #include "platform/mouse_hand.h"
@@ -27,21 +28,13 @@ namespace net {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr double kAnswerSeconds = 30;
-constexpr double kNoteSeconds = 0.5;
-constexpr int kCheckEvery = 60;
 // How far ahead of this side the other may write its frames: a headless player whose script is
 // over writes only as far as it is told this side needs.
 constexpr int kNeedAhead = 60;
 // Frames of the other side's waiting to run beyond which this side runs them unseen, as fast as
 // they go (a headless player writes its idle frames faster than a window shows them).
 constexpr std::size_t kBehindFrames = 30;
-
-double since(Clock::time_point then) {
-    return std::chrono::duration<double>(Clock::now() - then).count();
-}
 
 std::string upperCase(std::string text) {
     for (char& c : text) {
@@ -145,7 +138,7 @@ bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::strin
     }
     link_.send(helloMessage(hello));
     const Clock::time_point start = Clock::now();
-    while (link_.open() && since(start) < kAnswerSeconds) {
+    while (link_.open() && secondsSince(start) < kAnswerSeconds) {
         link_.poll(0.5);
         Message message;
         while (link_.take(message)) {
@@ -242,7 +235,7 @@ bool OnlineGame::gate() {
         fast_ = false;
         plat::setFastForward(false);
         holdOwnInput(false);
-        const double took = since(catchUpStart_);
+        const double took = secondsSince(catchUpStart_);
         std::fprintf(stderr, "caught up: %d frames in %.3f s (%.0f frames a second)\n", ran_, took,
                      took > 0 ? ran_ / took : 0.0);
     }
@@ -302,19 +295,9 @@ bool OnlineGame::runOthers(int n, const Arrived& frame) {
 void OnlineGame::frameEnded(int frame, const std::string& lines) {
     ran_ = frame;
     readyFor_ = -1;
-    // Escape as the game now has it: the frame's last `escape` line.
-    for (std::size_t at = lines.find("escape "); at != std::string::npos;
-         at = lines.find("escape ", at + 1)) {
-        if (at == 0 || lines[at - 1] == '\n') {
-            gameEscape_ = lines.compare(at, 11, "escape down") == 0;
-        }
-    }
+    gameEscape_ = escapeAfterFrame(lines, gameEscape_);
     if (frame == driving_) {
-        std::string input = lines;
-        if (frame % kCheckEvery == 0) {
-            input += checkLine(stateChecksum());
-        }
-        link_.send(frameMessage(static_cast<std::uint32_t>(frame), input));
+        link_.send(drivenFrameMessage(frame, lines));
         driving_ = -1;
         return;
     }
@@ -330,7 +313,7 @@ void OnlineGame::frameEnded(int frame, const std::string& lines) {
 // which both sides wait on the other for the same frame (a desync) from one merely behind.
 bool OnlineGame::waitSome() {
     const int n = ran_ + 1;
-    if (own_ >= 0 && since(lastNote_) > kNoteSeconds) {
+    if (own_ >= 0 && secondsSince(lastNote_) > kNoteSeconds) {
         sayNeed(true);
     }
     const bool waitsOnOther = own_ >= 0 && !catchingUp() && metOther_ && !drivesNextFrame();
@@ -344,7 +327,7 @@ bool OnlineGame::waitSome() {
         if (waitingFor_ != n) {
             waitingFor_ = n;
             waitStart_ = Clock::now();
-        } else if (since(waitStart_) > kNoteSeconds) {
+        } else if (secondsSince(waitStart_) > kNoteSeconds) {
             waitStart_ = Clock::now();
             link_.send(noteMessage("wait " + std::to_string(n)));
         }
@@ -428,17 +411,10 @@ void OnlineGame::takeMessages() {
 }
 
 void OnlineGame::heard(Seat from, const std::string& text) {
-    const std::size_t space = text.find(' ');
-    if (space == std::string::npos || from == Seat::watch || static_cast<int>(from) == own_) {
-        return;
-    }
-    const std::string word = text.substr(0, space);
+    std::string word;
     int frame = 0;
-    for (std::size_t i = space + 1; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9' || frame > 100000000) {
-            return;
-        }
-        frame = frame * 10 + (text[i] - '0');
+    if (from == Seat::watch || static_cast<int>(from) == own_ || !readNote(text, word, frame)) {
+        return;
     }
     if (word == "desync") {
         std::fprintf(stderr, "gorvendal: the other side found the games differ at frame %d\n",
