@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "platform/frame_gate.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 
@@ -10,11 +11,12 @@ namespace {
 
 // Runs frames of a started game, its position set by `setUp`, until the measurement is done.
 template <class SetUp>
-void measureFrames(benchmark::State& state, SetUp setUp) {
+void measureFrames(benchmark::State& state, SetUp setUp, bool fastForward = false) {
     if (!startGameOrSkip(state)) {
         return;
     }
     setUp();
+    plat::setFastForward(fastForward);
     // A few frames first, so that the texts of the position are rendered once, as in play.
     for (int i = 0; i < 3; ++i) {
         runFrame(mainWindow);
@@ -25,6 +27,7 @@ void measureFrames(benchmark::State& state, SetUp setUp) {
             break;
         }
     }
+    plat::setFastForward(false);
     stopGame();
 }
 
@@ -47,6 +50,19 @@ void fullBoardWithStatusLine(benchmark::State& state) {
 
 void fullBoardUnderMenu(benchmark::State& state) {
     measureFrames(state, [] { setUpFullBoard(true); });
+}
+
+// Catching up with an online match (a rejoin, a spectator who comes in late): the same frames
+// fast-forwarded, nothing drawn into the back buffer. bench/run.sh gives the time of an hour's
+// frames (216,000) from the median.
+void playWithTwentyPiecesFastForward(benchmark::State& state) {
+    measureFrames(
+        state, [] { setUpPlayWithTwentyPieces(); }, true);
+}
+
+void fullBoardFastForward(benchmark::State& state) {
+    measureFrames(
+        state, [] { setUpFullBoard(false); }, true);
 }
 
 // From the start of initialise() to the end of the first frame: window, display, the four
@@ -81,6 +97,12 @@ BENCHMARK(fullBoardWithStatusLine)
     ->Name("frame/full_board_status_line")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(fullBoardUnderMenu)->Name("frame/full_board_under_menu")->Unit(benchmark::kMicrosecond);
+BENCHMARK(playWithTwentyPiecesFastForward)
+    ->Name("frame/play_20_pieces_fast_forward")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullBoardFastForward)
+    ->Name("frame/full_board_fast_forward")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(startup)->Name("startup/to_end_of_first_frame")->Unit(benchmark::kMillisecond);
 BENCHMARK(startup)
     ->Name("startup/to_end_of_first_frame_cold")

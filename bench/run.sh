@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks if needed, runs them headless with repetitions, prints every figure and
-# checks the performance targets against the medians.
+# checks the performance targets against the medians. The relay's figures (bench/relay/) come
+# from a run of their own: a thousand rooms for ten seconds.
 #
 # Usage: bench/run.sh [--build-dir DIR] [--repetitions N] [--inactive]
 #   --build-dir DIR   the build folder (default: build/ at the root, as scripts/setup.sh makes it)
@@ -33,7 +34,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if ! grep -q '^GORVENDAL_BENCH:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
     cmake -S "$root" -B "$build" -DGORVENDAL_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j "$jobs" --target gorvendal_bench >/dev/null
+cmake --build "$build" -j "$jobs" --target gorvendal_bench gorvendal_relay_bench >/dev/null
 if [ "$inactive" -eq 1 ]; then
     cmake --build "$build" -j "$jobs" --target gorvendal gorvendal-replay >/dev/null
     # The window test's close command exists where the tests are configured with X11.
@@ -129,6 +130,13 @@ if [ -n "$take_back_us" ]; then
         "$keep_turn_us"
 fi
 
+# The relay under a thousand matches at once on loopback (a process of its own, every seat
+# played by the benchmark).
+echo
+"$build/bench/gorvendal_relay_bench" "$build/game/gorvendal-relay" --rooms 1000 --seconds 10 |
+    sed 's/^/  /' ||
+    echo "  the relay's benchmark failed"
+
 # One line per target: the median, the target, met or not.
 status=0
 check() {  # label value unit comparison limit note
@@ -180,6 +188,11 @@ check "background blit, SDL_BlitScaled / ours" "$speedup" x ">=" 10
 check "300 level digits with the text cache" "$digits_ms" ms "<=" 0.1
 check "start-up to the end of the first frame (cold, wall)" "$startup_ms" ms "<=" 150 \
     "${cold_cpu_ms} ms of processor time"
+# Catching up an hour-long online match: its 216,000 frames fast-forwarded (20 pieces in play).
+catch_up=$(median frame/play_20_pieces_fast_forward)
+check "catching up an hour of online play (216,000 frames, fast-forward)" \
+    "$([ -z "$catch_up" ] || awk -v f="$catch_up" 'BEGIN { print f * 216000 / 1e6 }')" s "<" 10 \
+    "$(median frame/play_20_pieces_selected) us a frame drawn, ${catch_up} us fast-forwarded"
 check "take-back against the computer after an hour of play" \
     "$([ -z "$take_back_us" ] || awk -v t="$take_back_us" 'BEGIN { print t / 1000 }')" ms "<" 1000
 
