@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "computer/session.h"
 #include "kit/commands.h"
@@ -43,6 +44,11 @@ struct MatchEnded {
     std::string line;
 };
 
+// HELLO, then WELCOME or REFUSED, on a connection made: the seat of `options`, taken back with
+// `token` when there is one. False with the match's end when the seat is not had.
+bool takeSeat(const MatchOptions& options, const std::string& token, RelayLink& link,
+              net::Welcome& welcome, MatchEnded& ended, std::FILE* err);
+
 // A frame of the other side's, as it came.
 struct Arrived {
     net::Seat from;
@@ -51,8 +57,9 @@ struct Arrived {
 
 class Match {
   public:
-    Match(const std::vector<kit::Command>& commands, RelayLink& link, std::FILE* err)
-        : commands_(commands), link_(link), err_(err) {}
+    Match(const std::vector<kit::Command>& commands, const MatchOptions& options,
+          std::unique_ptr<RelayLink> link, std::FILE* err)
+        : commands_(commands), options_(options), link_(std::move(link)), err_(err) {}
 
     // After WELCOME: the seats, and how many frames of the log come first.
     void welcome(const net::Welcome& welcome) {
@@ -60,7 +67,14 @@ class Match {
         own_ = welcome.seat == net::Seat::watch ? -1 : static_cast<int>(welcome.seat);
         logLeft_ = welcome.frames;
         catchUpStart_ = Clock::now();
+        room_ = welcome.room;
+        token_ = welcome.token;
     }
+
+    RelayLink& link() { return *link_; }
+    // The WebSocket payload bytes of every connection of the match, the present one included.
+    std::uint64_t bytesSent() const { return bytesSentBefore_ + link_->bytesSent(); }
+    std::uint64_t bytesReceived() const { return bytesReceivedBefore_ + link_->bytesReceived(); }
 
     int hostSide() const { return host_; }
     int ownSide() const { return own_; }
@@ -69,8 +83,15 @@ class Match {
     void frameEnded(int frame, const std::string& lines) {
         gameEscape_ = net::escapeAfterFrame(lines, gameEscape_);
         if (frame == driving_) {
-            link_.send(net::drivenFrameMessage(frame, lines));
+            const net::Message message = net::drivenFrameMessage(frame, lines);
+            link_->send(message);
             sentFrames_ += 1;
+            // Kept until the relay has surely logged it: a connection that drops may lose the
+            // last frames sent, and they go again after the reconnection.
+            written_[frame] = message;
+            while (written_.size() > kWrittenKept) {
+                written_.erase(written_.begin());
+            }
             return;
         }
         if (frame == checkFrame_ && stateChecksum() != expectedCheck_) {
@@ -84,13 +105,13 @@ class Match {
             takeMessages();
             const int ran = plat::headless::frameNumber();
             if (desyncAt_ > 0) {
-                link_.send(net::noteMessage("desync " + std::to_string(desyncAt_)));
+                link_->send(net::noteMessage("desync " + std::to_string(desyncAt_)));
                 throw MatchEnded{5, "desync " + std::to_string(desyncAt_)};
             }
             if (endFrame_ >= 0 && ran >= endFrame_) {
                 // Said for whoever has not heard both players' ends (one who came back, a
                 // spectator who came in since).
-                link_.send(net::noteMessage("end " + std::to_string(ran)));
+                link_->send(net::noteMessage("end " + std::to_string(ran)));
                 throw MatchEnded{0, "end " + std::to_string(ran)};
             }
             const std::uint32_t n = static_cast<std::uint32_t>(ran) + 1;
@@ -141,7 +162,7 @@ class Match {
             if (doneAt_ < 0) {
                 doneAt_ = ran;
                 if (own_ >= 0) {
-                    link_.send(net::noteMessage("done " + std::to_string(doneAt_)));
+                    link_->send(net::noteMessage("done " + std::to_string(doneAt_)));
                     lastNote_ = Clock::now();
                 }
                 settleEnd();
@@ -161,6 +182,65 @@ class Match {
 
   private:
     bool catchingUp(int ran) const { return logLeft_ > 0 || ran < logEnd_; }
+
+    // The connection dropped with no refusal (a network fault, a relay restarted): a new one
+    // takes the seat back with its token (a spectator watches again), tried for as long as the
+    // relay may stay silent. The relay then sends the room's log from its start: the frames
+    // already run are dropped, the rest run as a catch-up, and the frames this side wrote that
+    // the relay never had go again once the log is in (resendUnlogged).
+    bool reconnect() {
+        const int ran = plat::headless::frameNumber();
+        std::fprintf(err_, "connection lost after frame %d (%s): connecting again\n", ran,
+                     link_->problem().c_str());
+        MatchOptions again = options_;
+        again.room = room_;
+        const Clock::time_point start = Clock::now();
+        while (net::secondsSince(start) < kLostSeconds) {
+            auto fresh = std::make_unique<RelayLink>();
+            net::Welcome welcome;
+            MatchEnded ended{4, ""};
+            if (fresh->connect(again.relay)) {
+                if (takeSeat(again, own_ >= 0 ? token_ : std::string(), *fresh, welcome, ended,
+                             err_)) {
+                    bytesSentBefore_ += link_->bytesSent();
+                    bytesReceivedBefore_ += link_->bytesReceived();
+                    link_ = std::move(fresh);
+                    logLeft_ = welcome.frames;
+                    logEnd_ = 0;
+                    reconnections_ += 1;
+                    std::fprintf(err_, "connected again: %u frames in the room's log\n",
+                                 welcome.frames);
+                    if (logLeft_ == 0) {
+                        resendUnlogged();
+                    }
+                    return true;
+                }
+                if (ended.status == 6) {
+                    throw ended;  // the seat is no longer this runner's
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return false;
+    }
+
+    // After a reconnection, once the room's log is in: the frames this side ran and wrote past
+    // the log's end, sent again in order.
+    void resendUnlogged() {
+        const int ran = plat::headless::frameNumber();
+        for (int n = logEnd_ + 1; n <= ran; ++n) {
+            const auto kept = written_.find(n);
+            if (kept == written_.end()) {
+                std::fprintf(err_, "frame %d, past the room's log, is not this side's to send\n",
+                             n);
+                throw MatchEnded{4, "lost " + std::to_string(ran)};
+            }
+            link_->send(kept->second);
+        }
+        if (ran > logEnd_) {
+            std::fprintf(err_, "sent again: frames %d to %d\n", logEnd_ + 1, ran);
+        }
+    }
 
     // Whether this side may write frame n now: a script that is over writes no further than
     // the match goes; and never faster than the relay takes messages.
@@ -202,7 +282,7 @@ class Match {
         }
         if (!problem.empty()) {
             std::fprintf(err_, "frame %u from the relay refused: %s\n", n, problem.c_str());
-            link_.send(net::noteMessage("desync " + std::to_string(n)));
+            link_->send(net::noteMessage("desync " + std::to_string(n)));
             throw MatchEnded{5, "desync " + std::to_string(n - 1)};
         }
         if (input.escape >= 0) {
@@ -250,14 +330,14 @@ class Match {
             saidNeed_ = reach;
             lastNeed_ = Clock::now();
             lastNote_ = lastNeed_;
-            link_.send(net::noteMessage("need " + std::to_string(reach)));
+            link_->send(net::noteMessage("need " + std::to_string(reach)));
         }
     }
 
     // Waits a little for the network; says again where this side stands now and then, for a
     // player who came back or a spectator who came in since.
     void wait() {
-        link_.poll(0.02);
+        link_->poll(0.02);
         takeMessages();
         if (own_ >= 0 && doneAt_ < 0) {
             sayNeed();
@@ -265,7 +345,7 @@ class Match {
         if (own_ >= 0 && net::secondsSince(lastNote_) > kNoteSeconds) {
             lastNote_ = Clock::now();
             if (doneAt_ >= 0) {
-                link_.send(net::noteMessage("done " + std::to_string(doneAt_)));
+                link_->send(net::noteMessage("done " + std::to_string(doneAt_)));
             } else {
                 saidNeed_ = 0;
                 sayNeed();
@@ -278,7 +358,7 @@ class Match {
                                   !net::drivesNextFrame() && (pending_ > 0 || doneAt_ >= 0);
         if (waitsOnOther) {
             if (otherWaits_ == ran + 1) {
-                link_.send(net::noteMessage("desync " + std::to_string(ran)));
+                link_->send(net::noteMessage("desync " + std::to_string(ran)));
                 std::fprintf(err_, "both players wait for the other to write frame %d\n", ran + 1);
                 throw MatchEnded{5, "desync " + std::to_string(ran)};
             }
@@ -288,11 +368,11 @@ class Match {
                 lastWait_ = Clock::now();
             } else if (net::secondsSince(lastWait_) > kNoteSeconds) {
                 lastWait_ = Clock::now();
-                link_.send(net::noteMessage("wait " + std::to_string(ran + 1)));
+                link_->send(net::noteMessage("wait " + std::to_string(ran + 1)));
             }
         }
-        if (!link_.open()) {
-            std::fprintf(err_, "%s\n", link_.problem().c_str());
+        if (!link_->open() && !reconnect()) {
+            std::fprintf(err_, "%s\n", link_->problem().c_str());
             throw MatchEnded{4, "lost " + std::to_string(ran)};
         }
         if (!otherConnected_ && net::secondsSince(otherGone_) > kLostSeconds) {
@@ -302,15 +382,18 @@ class Match {
     }
 
     void takeMessages() {
-        link_.poll(0);
+        link_->poll(0);
         net::Message message;
-        while (link_.take(message)) {
+        while (link_->take(message)) {
             switch (message.type) {
                 case net::Type::relayedFrame: {
                     const std::uint32_t n = message.frame.number;
                     if (logLeft_ > 0) {
                         --logLeft_;
                         logEnd_ = std::max(logEnd_, static_cast<int>(n));
+                        if (logLeft_ == 0 && reconnections_ > 0) {
+                            resendUnlogged();
+                        }
                     }
                     if (static_cast<int>(n) > plat::headless::frameNumber()) {
                         received_[n] = Arrived{message.from, std::move(message.frame.input)};
@@ -382,9 +465,19 @@ class Match {
         }
     }
 
+    // Frames this side wrote, kept for a reconnection: far more than a connection can lose.
+    static constexpr std::size_t kWrittenKept = 3600;
+
     const std::vector<kit::Command>& commands_;
-    RelayLink& link_;
+    const MatchOptions& options_;
+    std::unique_ptr<RelayLink> link_;
     std::FILE* err_;
+    std::string room_;
+    std::string token_;
+    std::map<int, net::Message> written_;
+    int reconnections_ = 0;
+    std::uint64_t bytesSentBefore_ = 0;
+    std::uint64_t bytesReceivedBefore_ = 0;
     int host_ = 0;
     int own_ = -1;
     std::uint32_t logLeft_ = 0;
@@ -439,15 +532,8 @@ bool writeToken(const std::string& path, const std::string& token) {
     return std::fclose(file) == 0 && written;
 }
 
-// HELLO, then WELCOME or REFUSED. False with the match's end when the seat is not had.
-bool takeSeat(const MatchOptions& options, RelayLink& link, net::Welcome& welcome,
-              MatchEnded& ended, std::FILE* err) {
-    std::string token;
-    if (!readToken(options.tokenFile, token)) {
-        std::fprintf(err, "error 0: %s does not hold a seat's token\n", options.tokenFile.c_str());
-        ended = MatchEnded{2, ""};
-        return false;
-    }
+bool takeSeat(const MatchOptions& options, const std::string& token, RelayLink& link,
+              net::Welcome& welcome, MatchEnded& ended, std::FILE* err) {
     net::Hello hello;
     hello.gameVersion = GORVENDAL_VERSION;
     hello.assetsDigest = assetsDigest();
@@ -500,7 +586,13 @@ bool takeSeat(const MatchOptions& options, RelayLink& link, net::Welcome& welcom
 int runMatch(const MatchOptions& options, const std::vector<kit::Command>& commands, std::FILE* out,
              std::FILE* err) {
     namespace hl = plat::headless;
-    RelayLink link;
+    std::string token;
+    if (!readToken(options.tokenFile, token)) {
+        std::fprintf(err, "error 0: %s does not hold a seat's token\n", options.tokenFile.c_str());
+        return 2;
+    }
+    auto connection = std::make_unique<RelayLink>();
+    RelayLink& link = *connection;
     MatchEnded ended{0, ""};
     net::Welcome welcome;
     if (!link.connect(options.relay)) {
@@ -508,7 +600,7 @@ int runMatch(const MatchOptions& options, const std::vector<kit::Command>& comma
         std::fprintf(out, "lost 0\n");
         return 4;
     }
-    if (!takeSeat(options, link, welcome, ended, err)) {
+    if (!takeSeat(options, token, link, welcome, ended, err)) {
         link.close();
         if (!ended.line.empty()) {
             std::fprintf(out, "%s\n", ended.line.c_str());
@@ -528,7 +620,7 @@ int runMatch(const MatchOptions& options, const std::vector<kit::Command>& comma
     }
     startRecordingTo(
         record, "online match in room " + welcome.room + ", seat " + net::seatName(welcome.seat));
-    auto match = std::make_shared<Match>(commands, link, err);
+    auto match = std::make_shared<Match>(commands, options, std::move(connection), err);
     match->welcome(welcome);
     setFrameTap([match](int frame, const std::string& lines) { match->frameEnded(frame, lines); });
     net::startLockstep(match->hostSide(), match->ownSide());
@@ -559,15 +651,15 @@ int runMatch(const MatchOptions& options, const std::vector<kit::Command>& comma
     net::stopLockstep();
     hl::setDriver([] { return false; });
     hl::setDebugListener(nullptr);
-    link.close();
+    match->link().close();
     const double minutes = hl::frameNumber() / 3600.0;
     std::fprintf(err, "wire: %llu bytes sent, %llu received, %llu frames sent, over %d frames",
-                 static_cast<unsigned long long>(link.bytesSent()),
-                 static_cast<unsigned long long>(link.bytesReceived()),
+                 static_cast<unsigned long long>(match->bytesSent()),
+                 static_cast<unsigned long long>(match->bytesReceived()),
                  static_cast<unsigned long long>(match->sentFrames()), hl::frameNumber());
     if (minutes > 0) {
         std::fprintf(err, " (%.0f bytes a minute of play either way)",
-                     (link.bytesSent() + link.bytesReceived()) / minutes);
+                     static_cast<double>(match->bytesSent() + match->bytesReceived()) / minutes);
     }
     std::fprintf(err, "\n");
     if (!ended.line.empty()) {

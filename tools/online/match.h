@@ -4,7 +4,8 @@
 // input arrives. A runner that joins late runs the room's log first, then its script.
 //
 // Ends, as its last line on `out`: `end F` (status 0) at the match's end frame F or when the game
-// ended; `lost F` (4) when the relay is gone or the other seat stays empty for 30 seconds;
+// ended; `lost F` (4) when the relay stays gone or the other seat stays empty for 30 seconds (a
+// connection that drops is made again meanwhile, the seat taken back with its token);
 // `desync F` (5) when the two sides' checksums differ or the other side's input cannot be taken;
 // `refused REASON` (6) when the relay refuses the seat.
 #pragma once
