@@ -69,6 +69,22 @@ runner() {
     ) &
 }
 
+# match ROOM HOST_DIR HOST_PORT GUEST_DIR GUEST_PORT: the host (white) makes the room, the guest
+# joins once it is there; both play the script to the end.
+match() {
+    local room=$1 host_dir=$work/$2 host_port=$3 guest_dir=$work/$4 guest_port=$5
+    folder "$host_dir"
+    folder "$guest_dir"
+    runner "$host_dir" "$host_port" --room "$room" --seat white --create
+    local host=$!
+    for _ in $(seq 200); do
+        grep -q '^room ' "$host_dir/err.txt" 2>/dev/null && break
+        sleep 0.05
+    done
+    runner "$guest_dir" "$guest_port" --room "$room" --seat black
+    wait "$host" $!
+}
+
 start_listening relay "$game_dir/gorvendal-relay" --address 127.0.0.1 --port 0
 
 # The reference: the same script at one mouse.
@@ -81,16 +97,7 @@ start_listening host_proxy "$proxy" --to "$relay" --delay-ms 5 --jitter-ms 15 \
     --late-every 97 --late-ms 250 --seed 3
 start_listening guest_proxy "$proxy" --to "$relay" --delay-ms 10 --jitter-ms 30 \
     --late-every 61 --late-ms 400 --cut-after 20 --seed 5
-for side in host guest; do folder "$work/$side"; done
-runner "$work/host" "$host_proxy" --room FAULTS --seat white --create
-host=$!
-for _ in $(seq 200); do
-    grep -q '^room ' "$work/host/err.txt" 2>/dev/null && break
-    sleep 0.05
-done
-runner "$work/guest" "$guest_proxy" --room FAULTS --seat black
-guest=$!
-wait "$host" "$guest"
+match FAULTS host "$host_proxy" guest "$guest_proxy"
 for side in host guest; do
     status=$(cat "$work/$side/status")
     last=$(tail -n 1 "$work/$side/out.txt")
@@ -108,16 +115,7 @@ grep -q '^connected again: ' "$work/guest/err.txt" ||
 
 # A frame changed on its way: the host's first frame gains a move the host never made.
 start_listening corrupt_proxy "$proxy" --to "$relay" --corrupt-frame 1
-for side in host2 guest2; do folder "$work/$side"; done
-runner "$work/host2" "$corrupt_proxy" --room CORRUPT --seat white --create
-host=$!
-for _ in $(seq 200); do
-    grep -q '^room ' "$work/host2/err.txt" 2>/dev/null && break
-    sleep 0.05
-done
-runner "$work/guest2" "$relay" --room CORRUPT --seat black
-guest=$!
-wait "$host" "$guest"
+match CORRUPT host2 "$corrupt_proxy" guest2 "$relay"
 grep -q '^corrupt: ' "$work/corrupt_proxy.out" || fail "no frame was changed"
 for side in host2 guest2; do
     status=$(cat "$work/$side/status")
