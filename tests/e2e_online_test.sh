@@ -17,10 +17,9 @@ if [ "$E2E_WINE" = 1 ]; then
     exit 0
 fi
 
-relay_pid=""
 host_pid=""
 stop_helpers() {
-    for pid in $host_pid $relay_pid; do
+    for pid in $host_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -29,15 +28,8 @@ trap 'stop_helpers; e2e_cleanup' EXIT
 
 e2e_start_x
 E2E_FOLDER=$(e2e_prepare_folder)
-
-"$E2E_GAME_DIR/gorvendal-relay" --address 127.0.0.1 --port 0 >"$E2E_WORK/relay.out" \
-    2>"$E2E_WORK/relay.err" &
-relay_pid=$!
-relay_listens() {
-    grep -q "^listening " "$E2E_WORK/relay.out" 2>/dev/null
-}
-e2e_wait_until 10 relay_listens || e2e_fail "the relay did not start: $(cat "$E2E_WORK/relay.err")"
-address=127.0.0.1:$(awk '/^listening /{print $2}' "$E2E_WORK/relay.out")
+e2e_start_relay
+address=$E2E_RELAY_ADDRESS
 
 # White's part: the menu's "Nouvelle partie", a piece on (2,7), (2,8) and (2,9), each after
 # black's, then Escape and "Quitter". Black's turns are frames the runner waits for.

@@ -180,6 +180,16 @@ e2e_start_game() {
 
 # e2e_start_command FOLDER COMMAND...: the same for any command that starts the game, run in FOLDER.
 e2e_start_command() {
+    e2e_launch "$@"
+    e2e_wait_until "$E2E_START_SECONDS" e2e_screen_not_black ||
+        e2e_fail "the game showed no picture within $E2E_START_SECONDS seconds"
+    e2e_wait_until 5 e2e_find_window || e2e_fail "the game's window is not to be found"
+    e2e_pass "the game (pid $E2E_GAME_PID) opened its window $E2E_WINDOW and shows a picture"
+}
+
+# e2e_launch FOLDER COMMAND...: starts the game in FOLDER, its sound going to a file, and returns
+# at once (a game that waits for something before its first frame shows no picture yet).
+e2e_launch() {
     local folder=$1
     shift
     E2E_AUDIO="$E2E_WORK/audio.raw"
@@ -189,10 +199,6 @@ e2e_start_command() {
             exec "$@" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
     ) &
     E2E_GAME_PID=$!
-    e2e_wait_until "$E2E_START_SECONDS" e2e_screen_not_black ||
-        e2e_fail "the game showed no picture within $E2E_START_SECONDS seconds"
-    e2e_wait_until 5 e2e_find_window || e2e_fail "the game's window is not to be found"
-    e2e_pass "the game (pid $E2E_GAME_PID) opened its window $E2E_WINDOW and shows a picture"
 }
 
 # The game's window: the one named "Gorvendal", or, against the computer, whose title says whose
@@ -452,6 +458,18 @@ game did: exit $frames 0"
     [ "$count" -eq 0 ] ||
         e2e_fail "$count pixels differ between the window and the replay's last shot"
     e2e_pass "the replay's last picture is the window's"
+}
+
+# e2e_start_relay: a gorvendal-relay of the build on 127.0.0.1, on a free port, ended with the
+# test; its address (127.0.0.1:PORT) in E2E_RELAY_ADDRESS.
+E2E_RELAY_ADDRESS=""
+e2e_start_relay() {
+    "$E2E_GAME_DIR/gorvendal-relay" --address 127.0.0.1 --port 0 >"$E2E_WORK/relay.out" \
+        2>"$E2E_WORK/relay.err" &
+    E2E_HELPER_PIDS+=($!)
+    e2e_wait_until 10 grep -q "^listening " "$E2E_WORK/relay.out" ||
+        e2e_fail "the relay did not start: $(cat "$E2E_WORK/relay.err")"
+    E2E_RELAY_ADDRESS=127.0.0.1:$(awk '/^listening /{print $2}' "$E2E_WORK/relay.out")
 }
 
 e2e_done() {
