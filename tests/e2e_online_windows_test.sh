@@ -3,9 +3,10 @@
 # (xdotool driving each): the host's window (`gorvendal --host --relay ADDRESS`, white) makes a
 # room on a gorvendal-relay at 127.0.0.1, and its title says that it waits for the other player;
 # the guest's window (`gorvendal --join ADDRESS/CODE`, black: tests/e2e/online_guest.sh) joins.
-# White starts a game from the menu; each side places three pieces when its own title says that
-# it is its turn; white quits through the menu, which ends both games with exit code 0. The two
-# windows' recordings hold the same lines.
+# The guest's connection is cut dead in the middle (a proxy): its window connects again on its
+# own and plays on. White starts a game from the menu; each side places three pieces when its
+# own title says that it is its turn; white quits through the menu, which ends both games with
+# exit code 0. The two windows' recordings hold the same lines.
 # Usage: e2e_online_windows_test.sh GAME_DIR SOURCE_DIR
 source "$(dirname "$0")/e2e/lib.sh"
 
@@ -35,8 +36,16 @@ e2e_wait_until 10 title_is \
     e2e_fail "the host's title is \"$(e2e_window_title)\""
 e2e_pass "the host's window made room $code; its title says it waits for the other player"
 
+# The guest's connection goes through a proxy that cuts it dead after the guest's 25th frame: its
+# window must connect again on its own, take its seat back and play on.
+"$E2E_GAME_DIR/../tests/gorvendal_fault_proxy" --to "${address#*:}" --cut-after 25 \
+    >"$E2E_WORK/proxy.out" 2>&1 &
+E2E_HELPER_PIDS+=($!)
+e2e_wait_until 10 grep -q '^listening ' "$E2E_WORK/proxy.out" ||
+    e2e_fail "the proxy did not start: $(cat "$E2E_WORK/proxy.out")"
+guest_address=127.0.0.1:$(awk '/^listening /{print $2}' "$E2E_WORK/proxy.out")
 bash "$E2E_SOURCE_DIR/tests/e2e/online_guest.sh" "$E2E_GAME_DIR" "$E2E_SOURCE_DIR" \
-    "$address/$code" 3 "$E2E_WORK/guest.txt" >"$E2E_WORK/guest.log" 2>&1 &
+    "$guest_address/$code" 3 "$E2E_WORK/guest.txt" >"$E2E_WORK/guest.log" 2>&1 &
 guest_pid=$!
 E2E_HELPER_PIDS+=("$guest_pid")
 
@@ -69,6 +78,10 @@ guest_status=0
 wait "$guest_pid" || guest_status=$?
 [ "$guest_status" -eq 0 ] || e2e_fail "the guest's window: $(tail -n 5 "$E2E_WORK/guest.log")"
 grep '^ok: ' "$E2E_WORK/guest.log" | sed 's/^/  guest: /'
+grep -q '^cut: ' "$E2E_WORK/proxy.out" || e2e_fail "the guest's connection was never cut"
+grep -q 'connected again' "$E2E_WORK/guest.err" ||
+    e2e_fail "the guest's window did not connect again: $(tail -n 5 "$E2E_WORK/guest.err")"
+e2e_pass "the guest's connection was cut; its window $(grep -m1 'connected again' "$E2E_WORK/guest.err" | sed 's/^gorvendal: //')"
 host_recording=$(ls "$E2E_FOLDER"/replays/*.txt)
 if ! diff <(grep -v '^#' "$host_recording") <(grep -v '^#' "$E2E_WORK/guest.txt") \
     >"$E2E_WORK/recordings.diff"; then

@@ -3,7 +3,7 @@
 # its own: joins room ADDRESS/CODE as black and, each time its title says it is its turn, moves
 # right one square from where white left the cursor and clicks (black's piece beside white's).
 # It places COUNT pieces, waits for the game to end (white quits) and copies its recording to
-# RECORDING.
+# RECORDING (its standard error beside it, .err for .txt).
 # Usage: online_guest.sh GAME_DIR SOURCE_DIR ADDRESS/CODE COUNT RECORDING
 source "$(dirname "$0")/lib.sh"
 room_address=$3
@@ -30,4 +30,5 @@ for piece in $(seq "$count"); do
 done
 e2e_expect_exit 60 "white quit through the menu, which ends the guest's game too"
 cp "$E2E_FOLDER"/replays/*.txt "$recording" 2>/dev/null || e2e_fail "the guest kept no recording"
+cp "$E2E_WORK/game.err" "${recording%.txt}.err"
 e2e_done

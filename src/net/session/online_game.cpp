@@ -29,6 +29,8 @@ namespace net {
 namespace {
 
 constexpr double kAnswerSeconds = 30;
+// How a refusal of the seat starts, in takeSeat's problem.
+constexpr const char* kRefusedWords = "the relay refused: ";
 // How far ahead of this side the other may write its frames: a headless player whose script is
 // over writes only as far as it is told this side needs.
 constexpr int kNeedAhead = 60;
@@ -73,8 +75,21 @@ class OnlineGame {
     void sayNeed(bool again);
     void showTitle();
     bool takeSeat(const OnlineSetup& setup, Welcome& welcome, std::string& problem);
+    bool reconnect();
+    void resendUnlogged();
 
-    RelayLink link_;
+    // Frames this side wrote, kept for a reconnection: far more than a connection can lose.
+    static constexpr std::size_t kWrittenKept = 3600;
+
+    std::unique_ptr<RelayLink> link_ = std::make_unique<RelayLink>();
+    OnlineSetup setup_;
+    std::string token_;
+    std::map<int, Message> written_;
+    // The connection dropped and is being made again: since when, and the last try.
+    bool reconnecting_ = false;
+    int reconnections_ = 0;
+    Clock::time_point lostAt_ = Clock::now();
+    Clock::time_point lastTry_ = Clock::now();
     std::string relay_;
     std::string room_;
     std::string tokenPath_;
@@ -109,6 +124,11 @@ bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::strin
     hello.gameVersion = GORVENDAL_VERSION;
     hello.assetsDigest = assetsDigest();
     hello.room = setup.mode == OnlineSetup::Mode::host ? std::string() : upperCase(setup.room);
+    if (reconnecting_) {
+        // The room this side is in, and its seat back by its token (the host's too).
+        hello.room = room_;
+        hello.token = token_;
+    }
     switch (setup.mode) {
         case OnlineSetup::Mode::host:
             hello.action = Action::create;
@@ -124,7 +144,7 @@ bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::strin
             break;
     }
     // A seat taken before in this room, from this folder: its token takes it back.
-    if (setup.mode == OnlineSetup::Mode::join && !setup.tokenFolder.empty()) {
+    if (!reconnecting_ && setup.mode == OnlineSetup::Mode::join && !setup.tokenFolder.empty()) {
         tokenPath_ = setup.tokenFolder + "/online-" + hello.room + ".token";
         std::string token;
         if (readWholeFile(tokenPath_, token)) {
@@ -136,14 +156,14 @@ bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::strin
             }
         }
     }
-    link_.send(helloMessage(hello));
+    link_->send(helloMessage(hello));
     const Clock::time_point start = Clock::now();
-    while (link_.open() && secondsSince(start) < kAnswerSeconds) {
-        link_.poll(0.5);
+    while (link_->open() && secondsSince(start) < kAnswerSeconds) {
+        link_->poll(0.5);
         Message message;
-        while (link_.take(message)) {
+        while (link_->take(message)) {
             if (message.type == Type::refused) {
-                problem = std::string("the relay refused: ") + refusalName(message.refused.reason);
+                problem = kRefusedWords + std::string(refusalName(message.refused.reason));
                 if (!message.refused.detail.empty()) {
                     problem += " (" + message.refused.detail + ")";
                 }
@@ -155,19 +175,20 @@ bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::strin
             }
         }
     }
-    problem = link_.open() ? "no answer from the relay" : link_.problem();
+    problem = link_->open() ? "no answer from the relay" : link_->problem();
     return false;
 }
 
 bool OnlineGame::start(const OnlineSetup& setup, std::string& problem) {
+    setup_ = setup;
     relay_ = setup.shareAddress.empty() ? setup.relay : setup.shareAddress;
-    if (!link_.connect(setup.relay)) {
-        problem = link_.problem();
+    if (!link_->connect(setup.relay)) {
+        problem = link_->problem();
         return false;
     }
     Welcome welcome;
     if (!takeSeat(setup, welcome, problem)) {
-        link_.close();
+        link_->close();
         return false;
     }
     room_ = welcome.room;
@@ -175,6 +196,7 @@ bool OnlineGame::start(const OnlineSetup& setup, std::string& problem) {
     host_ = static_cast<int>(welcome.hostSide);
     own_ = welcome.seat == Seat::watch ? -1 : static_cast<int>(welcome.seat);
     logLeft_ = welcome.frames;
+    token_ = welcome.token;
     // Kept first: a seat taken is this player's, whatever comes next.
     if (own_ >= 0 && !setup.tokenFolder.empty()) {
         std::error_code error;
@@ -219,6 +241,11 @@ bool OnlineGame::gate() {
     if (stopped_ != Stop::none) {
         showTitle();
         return false;
+    }
+    // While the connection is down, the game waits: nothing this side writes could reach the
+    // other, so the match pauses for both.
+    if (!link_->open()) {
+        return waitSome();
     }
     const int n = ran_ + 1;
     if (readyFor_ == n) {
@@ -297,7 +324,14 @@ void OnlineGame::frameEnded(int frame, const std::string& lines) {
     readyFor_ = -1;
     gameEscape_ = escapeAfterFrame(lines, gameEscape_);
     if (frame == driving_) {
-        link_.send(drivenFrameMessage(frame, lines));
+        const Message message = drivenFrameMessage(frame, lines);
+        link_->send(message);
+        // Kept until the relay has surely logged it: a connection that drops may lose the last
+        // frames sent, and they go again after the reconnection.
+        written_[frame] = message;
+        while (written_.size() > kWrittenKept) {
+            written_.erase(written_.begin());
+        }
         driving_ = -1;
         return;
     }
@@ -329,15 +363,82 @@ bool OnlineGame::waitSome() {
             waitStart_ = Clock::now();
         } else if (secondsSince(waitStart_) > kNoteSeconds) {
             waitStart_ = Clock::now();
-            link_.send(noteMessage("wait " + std::to_string(n)));
+            link_->send(noteMessage("wait " + std::to_string(n)));
         }
     }
-    if (!link_.open()) {
-        stop(Stop::lost, ran_, link_.problem());
+    if (!link_->open() && !reconnect()) {
+        stop(Stop::lost, ran_, link_->problem());
         return false;
     }
     showTitle();
     return false;
+}
+
+// The connection dropped with no refusal (a network fault, the relay restarted): a new one is
+// tried every second for as long as the relay may stay silent, taking the seat back with its
+// token (a spectator watches again). The relay then sends the room's log from its start: the
+// frames already run are dropped, the rest run as a catch-up, and the frames this side wrote that
+// the relay never had go again once the log is in. False when it is time to give up.
+bool OnlineGame::reconnect() {
+    if (!reconnecting_) {
+        reconnecting_ = true;
+        lostAt_ = Clock::now();
+        lastTry_ = lostAt_ - std::chrono::seconds(1);
+        std::fprintf(stderr, "gorvendal: connection lost after frame %d (%s): connecting again\n",
+                     ran_, link_->problem().c_str());
+        showTitle();
+    }
+    if (secondsSince(lostAt_) > kAnswerSeconds) {
+        reconnecting_ = false;
+        return false;
+    }
+    if (secondsSince(lastTry_) < 1) {
+        return true;
+    }
+    lastTry_ = Clock::now();
+    auto fresh = std::make_unique<RelayLink>();
+    if (!fresh->connect(setup_.relay)) {
+        return true;
+    }
+    std::swap(link_, fresh);
+    Welcome welcome;
+    std::string problem;
+    if (!takeSeat(setup_, welcome, problem)) {
+        if (problem.rfind(kRefusedWords, 0) == 0) {  // the seat is no longer this player's
+            reconnecting_ = false;
+            stop(Stop::lost, ran_, problem);
+        }
+        return true;
+    }
+    reconnecting_ = false;
+    reconnections_ += 1;
+    logLeft_ = welcome.frames;
+    logEnd_ = 0;
+    std::fprintf(stderr, "gorvendal: connected again: %u frames in the room's log\n",
+                 welcome.frames);
+    if (logLeft_ == 0) {
+        resendUnlogged();
+    }
+    showTitle();
+    return true;
+}
+
+// After a reconnection, once the room's log is in: the frames this side ran and wrote past the
+// log's end, sent again in order.
+void OnlineGame::resendUnlogged() {
+    for (int n = logEnd_ + 1; n <= ran_; ++n) {
+        const auto kept = written_.find(n);
+        if (kept == written_.end()) {
+            stop(
+                Stop::lost, ran_,
+                "frame " + std::to_string(n) + ", past the room's log, is not this side's to send");
+            return;
+        }
+        link_->send(kept->second);
+    }
+    if (ran_ > logEnd_) {
+        std::fprintf(stderr, "gorvendal: sent again: frames %d to %d\n", logEnd_ + 1, ran_);
+    }
 }
 
 void OnlineGame::sayNeed(bool again) {
@@ -348,7 +449,7 @@ void OnlineGame::sayNeed(bool again) {
     if (again || reach >= saidNeed_ + kNeedAhead / 2) {
         saidNeed_ = reach;
         lastNote_ = Clock::now();
-        link_.send(noteMessage("need " + std::to_string(reach)));
+        link_->send(noteMessage("need " + std::to_string(reach)));
     }
 }
 
@@ -358,7 +459,7 @@ void OnlineGame::stop(Stop why, int frame, const std::string& reason) {
     }
     stopped_ = why;
     if (why == Stop::desync) {
-        link_.send(noteMessage("desync " + std::to_string(frame)));
+        link_->send(noteMessage("desync " + std::to_string(frame)));
         std::printf("desync %d\n", frame);
     } else {
         if (!reason.empty()) {
@@ -373,15 +474,18 @@ void OnlineGame::stop(Stop why, int frame, const std::string& reason) {
 }
 
 void OnlineGame::takeMessages() {
-    link_.poll(0);
+    link_->poll(0);
     Message message;
-    while (link_.take(message)) {
+    while (link_->take(message)) {
         switch (message.type) {
             case Type::relayedFrame: {
                 const int n = static_cast<int>(message.frame.number);
                 if (logLeft_ > 0) {
                     --logLeft_;
                     logEnd_ = std::max(logEnd_, n);
+                    if (logLeft_ == 0 && reconnections_ > 0) {
+                        resendUnlogged();
+                    }
                 }
                 if (n > ran_) {
                     received_[n] = Arrived{message.from, std::move(message.frame.input)};
@@ -435,6 +539,8 @@ void OnlineGame::showTitle() {
         title += "désynchronisé, partie arrêtée"_cp1252;
     } else if (stopped_ == Stop::lost) {
         title += "connexion perdue, partie arrêtée"_cp1252;
+    } else if (reconnecting_) {
+        title += "connexion coupée, reconnexion en cours"_cp1252;
     } else if (catchingUp()) {
         title += "rattrapage de la partie";
     } else if (own_ >= 0 && !metOther_) {
@@ -456,10 +562,10 @@ void OnlineGame::showTitle() {
 }
 
 int OnlineGame::finish(int exitCode) {
-    if (own_ >= 0 && link_.open()) {
-        link_.send(noteMessage("end " + std::to_string(ran_)));
+    if (own_ >= 0 && link_->open()) {
+        link_->send(noteMessage("end " + std::to_string(ran_)));
     }
-    link_.close();
+    link_->close();
     plat::setFastForward(false);
     switch (stopped_) {
         case Stop::desync:
