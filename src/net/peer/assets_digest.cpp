@@ -1,10 +1,10 @@
 #include "net/peer/assets_digest.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -12,7 +12,7 @@ namespace net {
 
 namespace {
 
-void add(std::uint32_t& hash, const std::string& bytes) {
+void add(std::uint32_t& hash, std::string_view bytes) {
     for (const char c : bytes) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
@@ -35,8 +35,16 @@ std::uint32_t assetsDigest() {
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             add(hash, file.generic_string());
-            std::ifstream in(file, std::ios::binary);
-            add(hash, std::string(std::istreambuf_iterator<char>(in), {}));
+            // Plain C files: the web page carries no iostreams for this.
+            std::FILE* in = std::fopen(file.string().c_str(), "rb");
+            char block[4096];
+            for (std::size_t got = 0;
+                 in != nullptr && (got = std::fread(block, 1, sizeof block, in)) > 0;) {
+                add(hash, std::string_view(block, got));
+            }
+            if (in != nullptr) {
+                std::fclose(in);
+            }
         }
     }
     return hash;
