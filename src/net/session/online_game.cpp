@@ -66,6 +66,7 @@ class OnlineGame {
     void frameEnded(int frame, const std::string& lines);
     int finish(int exitCode);
     const std::string& room() const { return room_; }
+    int seat() const { return own_; }
     std::string description() const {
         return "online match in room " + room_ + ", seat " + seatName(seat_);
     }
@@ -545,6 +546,10 @@ bool enterMatchFolder(std::string& problem) {
         return false;
     }
     return true;
+}
+
+int onlineSeat() {
+    return current() ? current()->seat() : -1;
 }
 
 std::string onlineRunDescription() {

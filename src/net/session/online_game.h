@@ -37,6 +37,8 @@ bool startOnlineGame(const OnlineSetup& setup, std::string& problem);
 // never replace this player's own, and both sides start from the same files. A rejoin comes
 // back to the same folder. False with one line in `problem`.
 bool enterMatchFolder(std::string& problem);
+// The seat taken: PLAYER_WHITE or PLAYER_BLACK, or -1 for a spectator or before a seat is had.
+int onlineSeat();
 // What the recording's header says of the match: room and seat. "" before a seat is had.
 std::string onlineRunDescription();
 // The game is over (its exit code): the other side hears where it ended, the connection closes,
