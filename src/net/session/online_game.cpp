@@ -224,6 +224,10 @@ bool OnlineGame::start(const OnlineSetup& setup, std::string& problem) {
 
 bool OnlineGame::gate() {
     takeMessages();
+    // A side that writes its own frames hears of a lost relay here too, not only while waiting.
+    if (stopped_ == Stop::none && !link_.open()) {
+        stop(Stop::lost, ran_, link_.problem());
+    }
     if (stopped_ != Stop::none) {
         showTitle();
         return false;
