@@ -103,6 +103,13 @@ TEST(CommandLine, TakesOnlinePlayWithItsAddressesAndRefusesWhatDoesNotGo) {
          "ws://r.example:80/play",
          "ab12"},
         {{"--watch-room", "10.0.0.2:8642/K7Q2"}, true, Online::watch, "10.0.0.2:8642", "K7Q2"},
+        // The computer may play a player's own seat (the seat is checked once it is had).
+        {{"--host", "--computer", "black"}, true, Online::host},
+        {{"--join", "10.0.0.2:8642/K7Q2", "--level", "3"},
+         true,
+         Online::join,
+         "10.0.0.2:8642",
+         "K7Q2"},
         // No code, no address, a code the relay could not have made, an empty part.
         {{"--join", "10.0.0.2:8642"}, false},
         {{"--join", "/K7Q2"}, false},
@@ -111,13 +118,12 @@ TEST(CommandLine, TakesOnlinePlayWithItsAddressesAndRefusesWhatDoesNotGo) {
         {{"--join", "10.0.0.2:8642/K7-Q2"}, false},
         {{"--join", "10.0.0.2:8642/ABCDEFGHIJKLMNOPQ"}, false},
         {{"--join"}, false},
-        // --side and --relay belong to the host; online play and the computer exclude each other.
+        // --side and --relay belong to the host; a spectator has no side for the computer.
         {{"--side", "black"}, false},
         {{"--relay", "r.example:8642"}, false},
         {{"--join", "10.0.0.2:8642/K7Q2", "--side", "black"}, false},
         {{"--host", "--side", "red"}, false},
-        {{"--host", "--computer", "black"}, false},
-        {{"--join", "10.0.0.2:8642/K7Q2", "--level", "3"}, false},
+        {{"--watch-room", "10.0.0.2:8642/K7Q2", "--computer", "white"}, false},
     };
     for (const OnlineCase& c : cases) {
         const auto [accepted, line, error, joined] = parse(c.arguments);

@@ -114,8 +114,9 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         error = "gorvendal: --side and --relay go with --host (see --help)";
         return false;
     }
-    if (line.online != CommandLine::Online::none && line.computerSide >= 0) {
-        error = "gorvendal: online play and --computer do not go together";
+    // Online, the computer plays this player's own seat (checked once the seat is had).
+    if (line.online == CommandLine::Online::watch && line.computerSide >= 0) {
+        error = "gorvendal: a spectator has no side for --computer";
         return false;
     }
     return true;

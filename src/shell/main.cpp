@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "computer/session.h"
 #include "platform/platform.h"
 #include "record/recorder.h"
@@ -17,8 +18,13 @@
 #include <memory>
 #include <system_error>
 
-#include "net/link/lan_address.h"
 #include "net/session/online_game.h"
+#ifdef __EMSCRIPTEN__
+// The page keeps a seat's token in the browser's session storage (web/module.js), mirrored into
+// this folder.
+constexpr const char* kWebTokenFolder = "/session";
+#else
+#include "net/link/lan_address.h"
 #include "relay/relay.h"
 
 namespace {
@@ -28,6 +34,7 @@ namespace {
 constexpr int kRelayPort = 8642;
 
 }  // namespace
+#endif
 #endif
 
 int main(int argc, char** argv) {
@@ -49,8 +56,10 @@ int main(int argc, char** argv) {
 #endif
     plat::selectSdlBackend();
 #ifdef GORVENDAL_ONLINE
+#ifndef __EMSCRIPTEN__
     // Serves the match from start to end when the game runs the relay itself.
     std::unique_ptr<relay::RelayThread> builtInRelay;
+#endif
     std::string recordingFolder = RecordingSetup{}.folder;
     if (line.online != CommandLine::Online::none) {
         net::OnlineSetup setup;
@@ -59,6 +68,14 @@ int main(int argc, char** argv) {
                                                                 : net::OnlineSetup::Mode::watch;
         setup.relay = line.relay;
         setup.room = line.room;
+#ifdef __EMSCRIPTEN__
+        // The page cannot serve: its address names the relay.
+        if (setup.relay.empty()) {
+            std::fprintf(stderr, "gorvendal: the page needs a relay's address (--relay)\n");
+            return 2;
+        }
+        setup.tokenFolder = kWebTokenFolder;
+#else
         if (setup.mode == net::OnlineSetup::Mode::host && setup.relay.empty()) {
             builtInRelay = std::make_unique<relay::RelayThread>();
             relay::Options options;
@@ -73,12 +90,22 @@ int main(int argc, char** argv) {
             setup.relay = "127.0.0.1:" + port;
             setup.shareAddress = net::lanAddress() + ":" + port;
         }
-        setup.hostSide = line.hostSide;
         setup.tokenFolder = RecordingSetup{}.folder;
+#endif
+        setup.hostSide = line.hostSide;
         std::string problem;
         if (!net::startOnlineGame(setup, problem)) {
             std::fprintf(stderr, "gorvendal: %s\n", problem.c_str());
             return 4;
+        }
+        // The computer plays this player's own seat, or nothing.
+        if (line.computerSide >= 0 && line.computerSide != net::onlineSeat()) {
+            std::fprintf(stderr, "gorvendal: --computer %s, but this seat plays %s\n",
+                         line.computerSide == PLAYER_BLACK ? "black" : "white",
+                         net::onlineSeat() < 0               ? "no side"
+                         : net::onlineSeat() == PLAYER_BLACK ? "black"
+                                                             : "white");
+            return net::stopOnlineGame(2);
         }
         // The recordings stay with the others, in replays/ of the working folder.
         std::error_code error;

@@ -3,7 +3,8 @@
 # page with scripts/build-web.sh, installs what it needs when it is missing (emscripten,
 # Chromium, node and npm from Debian's packages; puppeteer-core from npm, into the cache outside
 # the tree; no browser is downloaded: it drives Debian's Chromium), and runs the test against the
-# runner of the Linux build in build/.
+# runner of the Linux build in build/; then online play (online_test.cjs: the page against that
+# runner through that build's gorvendal-relay).
 #
 # Usage: tests/web/run.sh
 # Prints "web: pass: ..." and "web: FAIL: ..." lines. Exits 0 when every check passed, 1 when one
@@ -94,3 +95,21 @@ else
 fi
 NODE_PATH=$node_dir/node_modules timeout 600 node "$root/tests/web/web_test.cjs" \
     "$root/build-web" "$root/build/game" "$work"
+status=$?
+
+# Online play: what the page's download grew by for it (gzip -9 of the program and its script;
+# the page before online play measured at commit 963b9cf), then the page against a runner
+# through a real relay that serves the page (online_test.cjs).
+online_before=772161
+online_after=$(($(gzip -9 <"$root/build-web/gorvendal.js" | wc -c) +
+    $(gzip -9 <"$root/build-web/gorvendal.wasm" | wc -c)))
+echo "web: online: the page's program and script, gzip -9: $online_after bytes," \
+    "$((online_after - online_before)) more than the $online_before bytes of the page" \
+    "without online play (goal: under 51200)"
+if [ ! -x "$root/build/game/gorvendal-relay" ]; then
+    echo "web: FAIL: no relay in $root/build/game"
+    exit 1
+fi
+NODE_PATH=$node_dir/node_modules timeout 400 node "$root/tests/web/online_test.cjs" \
+    "$root/build-web" "$root/build/game" "$work/online" || status=1
+exit $status

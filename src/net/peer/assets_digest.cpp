@@ -1,10 +1,10 @@
 #include "net/peer/assets_digest.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -27,8 +27,16 @@ std::uint32_t assetsDigest() {
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             hash.addBytes(file.generic_string());
-            std::ifstream in(file, std::ios::binary);
-            hash.addBytes(std::string(std::istreambuf_iterator<char>(in), {}));
+            // Plain C files: the web page carries no iostreams for this.
+            std::FILE* in = std::fopen(file.string().c_str(), "rb");
+            char block[4096];
+            for (std::size_t got = 0;
+                 in != nullptr && (got = std::fread(block, 1, sizeof block, in)) > 0;) {
+                hash.addBytes(block, got);
+            }
+            if (in != nullptr) {
+                std::fclose(in);
+            }
         }
     }
     return hash.value;

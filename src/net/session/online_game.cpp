@@ -61,6 +61,7 @@ class OnlineGame {
     void frameEnded(int frame, const std::string& lines);
     int finish(int exitCode);
     const std::string& room() const { return room_; }
+    int seat() const { return own_; }
     std::string description() const {
         return "online match in room " + room_ + ", seat " + seatName(seat_);
     }
@@ -242,8 +243,9 @@ bool OnlineGame::gate() {
         showTitle();
         return false;
     }
-    // While the connection is down, the game waits: nothing this side writes could reach the
-    // other, so the match pauses for both.
+    // While the connection is down, the game waits (and connects again): nothing this side
+    // writes could reach the other, so the match pauses for both. A side that writes its own
+    // frames hears of a lost relay here too, not only while waiting.
     if (!link_->open()) {
         return waitSome();
     }
@@ -627,6 +629,10 @@ bool enterMatchFolder(std::string& problem) {
         return false;
     }
     return true;
+}
+
+int onlineSeat() {
+    return current() ? current()->seat() : -1;
 }
 
 std::string onlineRunDescription() {

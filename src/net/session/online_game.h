@@ -1,12 +1,13 @@
-// Online play in the desktop game: this program's seat in a room of gorvendal-relay, and the
+// Online play in the game, on the desktop and in the web page: this program's seat in a room of gorvendal-relay, and the
 // lockstep of net/peer/lockstep.h run from the back end's message poll. The frames this side
 // writes run at once and go to the relay as they end; the other side's run once they have come,
 // while the window stays responsive (platform/frame_gate.h). A room's log that comes first (a
 // rejoin, a spectator who comes in late) runs fast, nothing shown, until the present.
 //
 // The window title says where the match stands (the room's code, connected, waiting for the other
-// player, desync, connection lost), outside the game's picture. A desync or a lost connection
-// stops the frames with the title saying so; the window stays until it is closed.
+// player, desync, connection lost), outside the game's picture (the page shows it beside the
+// canvas). A desync or a lost connection stops the frames with the title saying so; the window
+// stays until it is closed.
 #pragma once
 
 #include <string>
@@ -37,6 +38,8 @@ bool startOnlineGame(const OnlineSetup& setup, std::string& problem);
 // never replace this player's own, and both sides start from the same files. A rejoin comes
 // back to the same folder. False with one line in `problem`.
 bool enterMatchFolder(std::string& problem);
+// The seat taken: PLAYER_WHITE or PLAYER_BLACK, or -1 for a spectator or before a seat is had.
+int onlineSeat();
 // What the recording's header says of the match: room and seat. "" before a seat is had.
 std::string onlineRunDescription();
 // The game is over (its exit code): the other side hears where it ended, the connection closes,

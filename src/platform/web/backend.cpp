@@ -26,6 +26,11 @@
 //   motion records (the mouse's second hand) move the cursor too: the back end follows them, so
 //   that when the player's records pass again, the first ones bring the cursor back under the
 //   pointer.
+// - Online play. While the frame gate holds the next frame (the other side's input is not there
+//   yet), the message poll yields to the browser a few milliseconds at a time and asks again:
+//   the page stays alive, the socket's messages come in, and the pointer is followed. An
+//   inactive page in a match keeps asking the gate now and then, so that its connection is
+//   served.
 // - The end. "Quitter", Escape on the result picture and the end of the message loop end the
 //   program; the page is then told, and says so (web/index.html).
 // - Saved games are files in the browser's storage (web/module.js): once one is written, they are
@@ -39,6 +44,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/frame_gate.h"
 #include "platform/objects.h"
 #include "platform/platform.h"
 #include "platform/sdl/base.h"
@@ -106,6 +112,12 @@ constexpr int kCursorStartX = 390;
 constexpr int kCursorStartY = 290;
 // Unit records toward an edge that the pointer rests on, per axis and frame.
 constexpr int kEdgeRecordsPerFrame = 8;
+// How long the page yields to the browser while the frame gate holds the next frame, and
+// between two looks at the gate while inactive.
+constexpr unsigned kGateYieldMilliseconds = 4;
+constexpr unsigned kInactiveGateMilliseconds = 50;
+// Frames run unseen (catching up) between two yields to the browser.
+constexpr unsigned kUnseenFramesPerYield = 120;
 
 class WebBackend final : public sdl::SdlBase {
   public:
@@ -127,6 +139,11 @@ class WebBackend final : public sdl::SdlBase {
 
     bool present(const std::uint16_t* pixels, int width, int height) override;
     void handRecordAdded(std::uint32_t offset, std::int32_t data) override;
+    void playSound(std::uint32_t id, bool loop) override {
+        if (!fastForward()) {
+            SdlBase::playSound(id, loop);
+        }
+    }
     void filesWritten() override { webKeepFiles(); }
     // A take-back puts the game's cursor back where it was: so are the records that put it there.
     void markBetweenFrames(BackendMark& mark) const override {
@@ -151,6 +168,7 @@ class WebBackend final : public sdl::SdlBase {
     int pointerY_ = kCursorStartY;
     int cursorX_ = kCursorStartX;
     int cursorY_ = kCursorStartY;
+    unsigned unseenFrames_ = 0;
 };
 
 bool WebBackend::openWindow(const char* title) {
@@ -189,10 +207,15 @@ bool WebBackend::pollSystemMessage(Message& message) {
             return true;
         }
         SDL_Event event;
-        if (!video_.ok() || SDL_PollEvent(&event) == 0) {
+        if (video_.ok() && SDL_PollEvent(&event) != 0) {
+            handleEvent(event);
+            continue;
+        }
+        // Online play holds the next frame until the other side's input is there.
+        if (!video_.ok() || frameGateOpen()) {
             break;
         }
-        handleEvent(event);
+        emscripten_sleep(kGateYieldMilliseconds);
     }
     // Nothing more is waiting: the next frame comes. Its records are made now.
     if (active_) {
@@ -207,6 +230,12 @@ void WebBackend::waitSystemMessage() {
         return;
     }
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return;
+    }
+    // An online match keeps its connection served while the page is inactive.
+    if (hasFrameGate()) {
+        frameGateOpen();
+        emscripten_sleep(kInactiveGateMilliseconds);
         return;
     }
     // Only the page coming back can make an inactive game go on.
@@ -297,6 +326,14 @@ void WebBackend::pushEdgeRecords() {
 }
 
 bool WebBackend::present(const std::uint16_t* pixels, int width, int height) {
+    // Catching up in online play: nothing shown, no frame's wait; the browser still gets
+    // control now and then, so that the page stays alive and the socket's messages come in.
+    if (fastForward()) {
+        if (++unseenFrames_ % kUnseenFramesPerYield == 0) {
+            emscripten_sleep(0);
+        }
+        return true;
+    }
     if (!presenter_.present(pixels, width, height)) {
         return false;
     }

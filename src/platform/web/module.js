@@ -21,6 +21,37 @@ Module['preRun'].push(function () {
     FS.symlink(kept + '/sauv', home + '/sauv');
     FS.symlink(kept + '/options.inf', home + '/options.inf');
 
+    // The seats' tokens of online play, kept for the tab's life in its session storage (a
+    // reload takes the seat back): /session/online-ROOM.token, as the game writes them.
+    // Module.gorvendalKeepSession stores them there once the game has written one.
+    var session = '/session';
+    FS.mkdir(session);
+    var tokenKey = 'gorvendal-token-';
+    try {
+        for (var i = 0; i < sessionStorage.length; i++) {
+            var key = sessionStorage.key(i);
+            if (key.indexOf(tokenKey) === 0 && /^[A-Z0-9]{1,16}$/.test(key.slice(tokenKey.length))) {
+                FS.writeFile(session + '/online-' + key.slice(tokenKey.length) + '.token',
+                             sessionStorage.getItem(key));
+            }
+        }
+    } catch (error) {
+        console.warn('Gorvendal: the seats of online play cannot be kept (' + error + ').');
+    }
+    Module['gorvendalKeepSession'] = function () {
+        try {
+            FS.readdir(session).forEach(function (name) {
+                var match = /^online-([A-Z0-9]{1,16})\.token$/.exec(name);
+                if (match) {
+                    sessionStorage.setItem(tokenKey + match[1],
+                                           FS.readFile(session + '/' + name, {encoding: 'utf8'}));
+                }
+            });
+        } catch (error) {
+            console.warn('Gorvendal: the seat of online play cannot be kept (' + error + ').');
+        }
+    };
+
     var persistent = true;
     try {
         FS.mount(IDBFS, {}, kept);

@@ -58,3 +58,17 @@ add_custom_command(TARGET gorvendal POST_BUILD
                            -DSITE=${GORVENDAL_WEB_SITE}
                            -P ${CMAKE_CURRENT_LIST_DIR}/page_versions.cmake
                    VERBATIM)
+
+# Online play in the page: the desktop's peer and session (src/net/peer/, src/net/session/), over
+# the browser's WebSocket (net/link/relay_link_web.cpp) in place of Boost's. The page has no relay
+# of its own: its address names one (web/index.html).
+file(GLOB web_net_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/net/peer/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/net/session/*.cpp)
+add_library(gorvendal_net_web STATIC ${web_net_sources}
+            ${CMAKE_SOURCE_DIR}/src/net/link/relay_link_web.cpp)
+target_link_libraries(gorvendal_net_web PUBLIC gorvendal_game gorvendal_net)
+target_compile_definitions(gorvendal_net_web PRIVATE GORVENDAL_VERSION="${PROJECT_VERSION}")
+target_link_libraries(gorvendal PRIVATE gorvendal_net_web)
+target_compile_definitions(gorvendal PRIVATE GORVENDAL_ONLINE=1)
+target_compile_definitions(gorvendal_game PRIVATE GORVENDAL_ONLINE=1)
+target_link_options(gorvendal PRIVATE -lwebsocket.js)
