@@ -90,6 +90,7 @@ TEST(CommandLine, TakesOnlinePlayWithItsAddressesAndRefusesWhatDoesNotGo) {
          Online::join,
          "ws://r.example:80/play",
          "ab12"},
+        {{"--join", "wss://r.example/ab12"}, true, Online::join, "wss://r.example", "ab12"},
         {{"--watch-room", "10.0.0.2:8642/K7Q2"}, true, Online::watch, "10.0.0.2:8642", "K7Q2"},
         // No code, no address, a code the relay could not have made, an empty part.
         {{"--join", "10.0.0.2:8642"}, false},
