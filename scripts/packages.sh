@@ -3,18 +3,21 @@
 # tests/package/run.sh.
 
 # Building the game, the runner, the relay and the artwork, and playing: the compiler, CMake,
-# SDL2, SDL2_ttf, the font, and Boost's headers (Asio and Beast: online play's WebSocket).
+# SDL2, SDL2_ttf, the font, Boost's headers (Asio and Beast: online play's WebSocket) and
+# OpenSSL's (wss:// and the relay's TLS).
 GORVENDAL_PLAY_PACKAGES=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
-    libboost1.81-dev
+    libboost1.81-dev libssl-dev
 )
 # The tests: GoogleTest, the sanitizers and libFuzzer (clang), the real window under Xvfb driven
-# by xdotool and compared with ImageMagick, the desktop entry's validator.
+# by xdotool and compared with ImageMagick, the desktop entry's validator, and the TLS test's
+# self-signed certificate (openssl) and https:// client (curl).
 GORVENDAL_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
     xvfb xdotool x11-utils imagemagick desktop-file-utils
+    openssl curl
 )
 # The benchmarks.
 GORVENDAL_BENCH_PACKAGES=(libbenchmark-dev)

@@ -102,6 +102,7 @@ TEST(CommandLine, TakesOnlinePlayWithItsAddressesAndRefusesWhatDoesNotGo) {
          Online::join,
          "ws://r.example:80/play",
          "ab12"},
+        {{"--join", "wss://r.example/ab12"}, true, Online::join, "wss://r.example", "ab12"},
         {{"--watch-room", "10.0.0.2:8642/K7Q2"}, true, Online::watch, "10.0.0.2:8642", "K7Q2"},
         // The computer may play a player's own seat (the seat is checked once it is had).
         {{"--host", "--computer", "black"}, true, Online::host},

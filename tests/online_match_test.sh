@@ -4,7 +4,8 @@
 # match, and every recording must hold the same lines, apart from comments, as the recording of
 # a hot-seat run of the same script; a player killed in the middle of a match comes back with its
 # token and reaches the same checksums; the relay's refusals end a runner with status 6, and the
-# relay's end ends the match on both sides with status 4.
+# relay's end ends the match on both sides with status 4. A relay with TLS (a self-signed
+# certificate made here) plays the same over wss:// and serves the page over https://.
 #
 # Both players run the whole script: each side's input reaches the game only in the frames it
 # writes, so the two together give the game exactly the hot-seat input, and any input let through
@@ -18,11 +19,12 @@ scenarios=$source_dir/tests/scenarios
 
 work=$(mktemp -d)
 relay_pid=""
+tls_pid=""
 cleanup() {
-    if [ -n "$relay_pid" ]; then
-        kill "$relay_pid" 2>/dev/null
-        wait "$relay_pid" 2>/dev/null
-    fi
+    for pid in $relay_pid $tls_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -45,13 +47,26 @@ lines_of() {
     grep -v '^#' "$1"
 }
 
-"$game_dir/gorvendal-relay" --address 127.0.0.1 --port 0 >"$work/relay.out" 2>"$work/relay.err" &
-relay_pid=$!
-for _ in $(seq 100); do
-    grep -q '^listening ' "$work/relay.out" && break
-    sleep 0.05
-done
-port=$(awk '/^listening /{print $2}' "$work/relay.out")
+# Starts a relay on a free port of 127.0.0.1: start_relay NAME OPTIONS..., its lines in
+# $work/NAME.out and NAME.err, its pid in $started_pid and its port in $started_port (empty when
+# it did not start).
+start_relay() {
+    local name=$1
+    shift
+    "$game_dir/gorvendal-relay" --address 127.0.0.1 --port 0 "$@" >"$work/$name.out" \
+        2>"$work/$name.err" &
+    started_pid=$!
+    for _ in $(seq 100); do
+        grep -q '^listening ' "$work/$name.out" && break
+        kill -0 "$started_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    started_port=$(awk '/^listening /{print $2}' "$work/$name.out")
+}
+
+start_relay relay
+relay_pid=$started_pid
+port=$started_port
 if [ -z "$port" ]; then
     echo "FAIL: the relay did not start: $(cat "$work/relay.err")"
     exit 1
@@ -209,6 +224,79 @@ a full room|full|--room WHOLE --seat black
 an unknown room|unknown room|--room NOSUCHROOM --seat black
 a room that exists|room exists|--room WHOLE --seat white --create
 EOF
+
+# TLS: the relay with a certificate made here for 127.0.0.1. Files that will not do stop it at
+# start with the reason; then two players and a late spectator play over wss://, trusting the
+# certificate through GORVENDAL_RELAY_CA, and their recordings are the hot-seat one's; a runner
+# that does not trust it, or reaches it under another name or as ws://, is refused; a plain
+# connection to the port is closed and said in the log, and the relay goes on; the page comes
+# over https://.
+case_name=TLS
+tls=$work/tls
+mkdir -p "$tls/web"
+printf '<!doctype html><title>Gorvendal</title>\n' >"$tls/web/index.html"
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+    -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+    -keyout "$tls/key.pem" -out "$tls/cert.pem" 2>"$tls/openssl.err" &&
+    openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$tls/other.pem" \
+        2>>"$tls/openssl.err" ||
+    fail "openssl could not make the certificate: $(tail -n 2 "$tls/openssl.err")"
+while IFS='|' read -r what expected_status expected options; do
+    case_name="TLS: $what"
+    # shellcheck disable=SC2086  # the options are words
+    start_relay bad $options
+    wait "$started_pid"
+    status=$?
+    [ -z "$started_port" ] && [ "$status" = "$expected_status" ] &&
+        grep -q -- "$expected" "$work/bad.err" ||
+        fail "status $status, '$(head -n 1 "$work/bad.err")' (expected $expected_status, '$expected')"
+done <<EOF
+--cert without --key|2|--cert and --key go together|--cert $tls/cert.pem
+a certificate that is not there|1|--cert $tls/none.pem: cannot read it|--cert $tls/none.pem --key $tls/key.pem
+a file that holds no certificate|1|not a PEM certificate chain|--cert $tls/web/index.html --key $tls/key.pem
+another certificate's key|1|not usable as the certificate's private key|--cert $tls/cert.pem --key $tls/other.pem
+EOF
+
+case_name=TLS
+start_relay tls --cert "$tls/cert.pem" --key "$tls/key.pem" --web "$tls/web"
+tls_pid=$started_pid
+if [ -z "$started_port" ]; then
+    fail "the relay did not start with TLS: $(cat "$work/tls.err")"
+else
+    tls_port=$started_port
+    plain_address=$address
+    export GORVENDAL_RELAY_CA=$tls/cert.pem
+    address=wss://127.0.0.1:$tls_port
+    play_match TLS "$scenarios/whole_game.txt" "$scenarios/whole_game.txt" white
+
+    folder "$tls/refused"
+    printf 'frame\n' >"$tls/refused/script.txt"
+    while IFS='|' read -r what relay ca expected; do
+        case_name="TLS: $what"
+        (cd "$tls/refused" && GORVENDAL_RELAY_CA=$ca timeout 60 "$replay" --relay "$relay" \
+            --room TLS --seat watch script.txt >out.txt 2>err.txt)
+        status=$?
+        [ "$status" = 4 ] && grep -q -- "$expected" "$tls/refused/err.txt" ||
+            fail "status $status, '$(head -n 1 "$tls/refused/err.txt")' (expected 4, '$expected')"
+    done <<EOF
+a certificate not trusted|wss://127.0.0.1:$tls_port||certificate is not trusted (self-signed certificate)
+another name|wss://localhost:$tls_port|$tls/cert.pem|certificate is not for localhost
+ws:// to the TLS port|ws://127.0.0.1:$tls_port|$tls/cert.pem|a relay with TLS has a wss:// address
+EOF
+    unset GORVENDAL_RELAY_CA
+    address=$plain_address
+
+    case_name="TLS: plain HTTP and https://"
+    curl -s -o /dev/null "http://127.0.0.1:$tls_port/index.html" &&
+        fail "the TLS port answered plain HTTP"
+    curl -s --cacert "$tls/cert.pem" -o "$tls/fetched.html" \
+        "https://127.0.0.1:$tls_port/index.html" ||
+        fail "no page over https:// (curl status $?)"
+    cmp -s "$tls/web/index.html" "$tls/fetched.html" || fail "the page over https:// differs"
+    [ "$(grep -c 'refused: no TLS handshake: http request' "$work/tls.err")" -ge 2 ] ||
+        fail "the plain connections are not in the relay's log: $(tail -n 3 "$work/tls.err")"
+    kill -0 "$tls_pid" 2>/dev/null || fail "the relay with TLS is gone"
+fi
 
 # The relay gone in the middle of a match: both players end with `lost`, their recordings kept.
 case_name=LOST

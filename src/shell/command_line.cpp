@@ -36,8 +36,8 @@ const char* const kUsage =
     "                   and a half a move) or fast\n"
     "  --host           play online: make a room and print its code and the command for your\n"
     "                   friend; the game runs the relay itself on port 8642 (for a LAN or a\n"
-    "                   forwarded port), or uses the one at --relay ADDRESS (HOST:PORT or\n"
-    "                   ws://HOST:PORT)\n"
+    "                   forwarded port), or uses the one at --relay ADDRESS (HOST:PORT,\n"
+    "                   ws://HOST[:PORT] or wss://HOST[:PORT])\n"
     "  --side SIDE      the host's side: white (the default) or black\n"
     "  --join A/CODE    take the other seat of room CODE on the relay at A; the same command\n"
     "                   again takes the seat back after a cut or a restart\n"
@@ -46,7 +46,10 @@ const char* const kUsage =
     "                   (online play is not part of this build: the desktop game for Linux\n"
     "                   has it)\n"
 #endif
-    "  --help           this text\n";
+    "  --help           this text\n"
+    "  A wss:// relay's certificate must be one the system trusts, or be in the file\n"
+    "  that the environment variable GORVENDAL_RELAY_CA names (a relay's own,\n"
+    "  self-signed certificate, for one).\n";
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
     line = CommandLine{};

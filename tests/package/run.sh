@@ -2,7 +2,8 @@
 # The Debian package, tested as a user has it: built with dpkg-buildpackage from a copy of the
 # source tree (nothing is written into the tree), checked with lintian (no error, no warning
 # that debian/ does not explain), installed into this machine with apt-get, played under Xvfb
-# (installed_game.sh), its runner run on a scenario, then purged, after which no file of it may
+# (installed_game.sh), its runner run on a scenario, its relay started from its systemd unit's
+# command line and joined by two runners, then purged, after which no file of it may
 # be left (the player's data folder, made in a scratch home, excepted).
 #
 # Usage: tests/package/run.sh
@@ -92,7 +93,7 @@ for path in ./usr/games/gorvendal ./usr/games/gorvendal-replay ./usr/games/gorve
     ./usr/lib/games/gorvendal/gorvendal ./usr/share/applications/gorvendal.desktop \
     ./usr/share/icons/hicolor/scalable/apps/gorvendal.svg \
     ./usr/share/man/man6/gorvendal.6.gz ./usr/share/man/man6/gorvendal-replay.6.gz \
-    ./usr/share/man/man6/gorvendal-relay.6.gz \
+    ./usr/share/man/man6/gorvendal-relay.6.gz ./lib/systemd/system/gorvendal-relay.service \
     ./usr/share/games/gorvendal/bitmaps/menu.bmp ./usr/share/games/gorvendal/waves/clic.wav \
     ./usr/share/doc/gorvendal/copyright; do
     grep -q " $path\( \|$\)" "$work/contents" || fail "the package lacks $path"
@@ -102,7 +103,8 @@ if grep -q '\.ttf$' "$work/contents"; then
 fi
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-dejavu-core' ||
     fail "no dependency on fonts-dejavu-core"
-pass "the commands, program, pictures, sounds, desktop entry, icon and manual pages are in it;" \
+pass "the commands, program, pictures, sounds, desktop entry, icon, manual pages and the relay's" \
+    "unit are in it;" \
     "the font comes from fonts-dejavu-core"
 
 # Installed as a user installs it.
@@ -135,18 +137,64 @@ cmp -s "$scenario/out.txt" "$root/tests/scenarios/whole_game.expected" ||
 [ ! -s "$scenario/err.txt" ] || fail "debugger output: $(head -n 3 "$scenario/err.txt")"
 pass "the installed /usr/games/gorvendal-replay plays whole_game.txt as expected"
 
-# The installed relay starts and listens (its rooms are tested in the build's tests).
-/usr/games/gorvendal-relay --address 127.0.0.1 --port 0 >"$work/relay.out" 2>"$work/relay.err" &
+# The relay's unit: installed, neither enabled (no link to it from a target) nor started on
+# installation (no start in the package's postinst); a user made for the service and a state
+# folder. Its command line, read from the installed unit, runs the installed relay (as nobody,
+# as the unit's dynamic user would, and on a free port of 127.0.0.1 rather than the unit's,
+# whose options the last ones override), and two installed runners make a room and play a few
+# frames through it, their recordings the same.
+unit=$(grep -m 1 '/systemd/system/gorvendal-relay\.service$' "$work/files")
+[ -n "$unit" ] && [ -f "$unit" ] || fail "the package has no gorvendal-relay.service unit"
+enabled=$(find /etc/systemd -name gorvendal-relay.service 2>/dev/null)
+[ -z "$enabled" ] || fail "the relay's unit is enabled on installation: $enabled"
+! grep -q 'deb-systemd-invoke.*start' /var/lib/dpkg/info/gorvendal.postinst 2>/dev/null ||
+    fail "the package's postinst starts the relay"
+grep -qx 'DynamicUser=yes' "$unit" && grep -qx 'StateDirectory=gorvendal-relay' "$unit" ||
+    fail "the unit has no user of its own or no state folder"
+exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+[[ "$exec_start" == /usr/games/gorvendal-relay\ * ]] ||
+    fail "the unit's ExecStart is '$exec_start', not the installed relay"
+online="$work/online"
+mkdir -p "$online"
+# shellcheck disable=SC2086  # the unit's command line is words
+setpriv --reuid=nobody --regid=nogroup --clear-groups $exec_start --address 127.0.0.1 --port 0 \
+    >"$online/relay.out" 2>"$online/relay.err" &
 relay=$!
 for _ in $(seq 50); do
-    grep -q '^listening [0-9]' "$work/relay.out" && break
+    grep -q '^listening [0-9]' "$online/relay.out" && break
     sleep 0.1
 done
+relay_port=$(awk '/^listening /{print $2}' "$online/relay.out")
+if [ -z "$relay_port" ]; then
+    kill "$relay" 2>/dev/null
+    fail "the unit's command line did not start the relay: $(head -n 3 "$online/relay.err")"
+fi
+printf 'frame 90\n' >"$online/script.txt"
+for side in white black; do
+    mkdir -p "$online/$side/sauv"
+    ln -s /usr/share/games/gorvendal/bitmaps /usr/share/games/gorvendal/waves "$online/$side/"
+done
+(cd "$online/white" && timeout 60 /usr/games/gorvendal-replay --relay "127.0.0.1:$relay_port" \
+    --room PACKAGE --seat white --create --record rec.txt ../script.txt >out.txt 2>err.txt) &
+host=$!
+(cd "$online/black" && for _ in $(seq 50); do
+    grep -q '^room ' ../white/err.txt 2>/dev/null && break
+    sleep 0.1
+done && timeout 60 /usr/games/gorvendal-replay --relay "127.0.0.1:$relay_port" \
+    --room PACKAGE --seat black --record rec.txt ../script.txt >out.txt 2>err.txt)
+guest_status=$?
+wait "$host"
+host_status=$?
 kill "$relay" 2>/dev/null
 wait "$relay"
-grep -q '^listening [0-9]' "$work/relay.out" ||
-    fail "the installed gorvendal-relay does not listen: $(head -n 3 "$work/relay.err")"
-pass "the installed /usr/games/gorvendal-relay listens"
+[ "$host_status" = 0 ] && [ "$guest_status" = 0 ] ||
+    fail "the runners through the unit's relay: status $host_status and $guest_status:" \
+        "$(tail -n 2 "$online/white/err.txt" "$online/black/err.txt")"
+grep -q '^check ' "$online/white/rec.txt" &&
+    cmp -s <(grep -v '^#' "$online/white/rec.txt") <(grep -v '^#' "$online/black/rec.txt") ||
+    fail "the two runners' recordings differ, or hold no check"
+pass "the relay's unit is neither enabled nor started; its ExecStart ($exec_start) runs the" \
+    "installed relay, and two installed runners play through it"
 
 # Purged: nothing of it is left.
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq gorvendal \

@@ -25,7 +25,11 @@ const char* usageText() {
            "  --port PORT            the TCP port (0: a free one, named in that line)\n"
            "  --address ADDRESS      the address to listen on (default 0.0.0.0)\n"
            "  --web FOLDER           serve the web page's files from FOLDER over HTTP on the\n"
-           "                         same port\n"
+           "                         same port (HTTPS with --cert and --key)\n"
+           "  --cert FILE            TLS on the port (https:// and wss://, no plain\n"
+           "                         connections): the certificate chain, PEM, the relay's\n"
+           "                         certificate first\n"
+           "  --key FILE             the certificate's private key, PEM (with --cert)\n"
            "  --max-message BYTES    the largest message accepted (default 65536)\n"
            "  --rate N               messages a second per connection (default 240)\n"
            "  --max-rooms N          rooms at once (default 1000)\n"
@@ -94,8 +98,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             continue;
         }
         if (name == "--cert" || name == "--key") {
-            problem = std::string(name) + " is not supported by this relay yet";
-            return false;
+            (name == "--cert" ? options.certFile : options.keyFile) = value;
+            continue;
         }
         bool known = false;
         for (const Numeric& numeric : numerics) {
@@ -117,6 +121,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     }
     if (options.port < 0) {
         problem = "--port is required";
+        return false;
+    }
+    if (options.certFile.empty() != options.keyFile.empty()) {
+        problem = "--cert and --key go together";
         return false;
     }
     return true;

@@ -21,14 +21,19 @@ struct Limits {
 
 struct Options {
     std::string address = "0.0.0.0";
-    std::string webFolder;  // served over plain HTTP on the same port; empty: none
+    std::string webFolder;  // served over HTTP (HTTPS with TLS) on the same port; empty: none
+    // TLS on the port (https:// and wss://) when both are given: PEM files, the certificate
+    // chain and its private key, read at start.
+    std::string certFile;
+    std::string keyFile;
     int port = -1;
     Limits limits;
     bool help = false;
 };
 
 // Reads the command line. False, with what is wrong in `problem`, on an unknown option, a
-// missing or malformed value, no --port, or a --web that is not a folder.
+// missing or malformed value, no --port, a --web that is not a folder, or --cert without --key
+// (or the other way round). The certificate's files are read by runRelay().
 bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
 
 const char* usageText();

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -15,9 +19,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "net/messages.h"
 #include "relay/rooms.h"
+#include "relay/tls_context.h"
 #include "relay/web_files.h"
 
 namespace relay {
@@ -26,6 +32,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace http = beast::http;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
@@ -39,6 +46,12 @@ void say(const std::string& line) {
     std::fprintf(stderr, "gorvendal-relay: %s\n", line.c_str());
 }
 
+// A connection's stream: plain, or TLS when the relay has a certificate (then every connection
+// is TLS: https:// for the page's files, wss:// for the games).
+using PlainSocket = websocket::stream<beast::tcp_stream>;
+using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using Socket = std::variant<PlainSocket, TlsSocket>;
+
 }  // namespace
 
 struct Server {
@@ -46,6 +59,7 @@ struct Server {
     std::string webFolder;
     std::size_t connections = 0;
     asio::io_context io;
+    std::unique_ptr<ssl::context> tls;  // with --cert and --key
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptPause{io};
     asio::steady_timer sweepTimer{io};
@@ -58,12 +72,15 @@ struct Server {
 // follows with a cursor.
 struct Member : std::enable_shared_from_this<Member> {
     Member(tcp::socket socket, Server& server)
-        : ws(std::move(socket)), server(server), helloTimer(server.io) {
+        : ws(server.tls ? Socket(std::in_place_type<TlsSocket>, std::move(socket), *server.tls)
+                        : Socket(std::in_place_type<PlainSocket>, std::move(socket))),
+          server(server),
+          helloTimer(server.io) {
         ++server.connections;
     }
     ~Member() { --server.connections; }
 
-    websocket::stream<beast::tcp_stream> ws;
+    Socket ws;
     Server& server;
     std::string name;
     asio::steady_timer helloTimer;
@@ -91,9 +108,22 @@ struct Member : std::enable_shared_from_this<Member> {
     double allowance = 0;
     Clock::time_point lastRefill = Clock::now();
 
+    // Does `act` with the WebSocket stream, whichever it is.
+    template <class Act>
+    decltype(auto) with(Act&& act) {
+        return std::visit(std::forward<Act>(act), ws);
+    }
+    beast::tcp_stream& transport() {
+        return with(
+            [](auto& stream) -> beast::tcp_stream& { return beast::get_lowest_layer(stream); });
+    }
+
     void start();
+    void onTlsHandshake(beast::error_code error);
+    void readRequest();
     void onRequest(beast::error_code error);
     void serveFile();
+    void endHttp();
     void onAccept(beast::error_code error);
     void read();
     void onRead(beast::error_code error);
@@ -112,21 +142,47 @@ struct Member : std::enable_shared_from_this<Member> {
 
 void Member::start() {
     beast::error_code ignored;
-    const tcp::endpoint remote = beast::get_lowest_layer(ws).socket().remote_endpoint(ignored);
+    const tcp::endpoint remote = transport().socket().remote_endpoint(ignored);
     name = remote.address().to_string() + ":" + std::to_string(remote.port());
-    // The HTTP request first: a WebSocket upgrade, or with --web a file of the page.
-    beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(10));
-    http::async_read(ws.next_layer(), buffer, request,
-                     [self = shared_from_this()](beast::error_code error, std::size_t) {
-                         self->onRequest(error);
-                     });
+    // The TLS handshake and the HTTP request that follows share these 10 seconds.
+    transport().expires_after(std::chrono::seconds(10));
+    if (TlsSocket* tls = std::get_if<TlsSocket>(&ws)) {
+        tls->next_layer().async_handshake(
+            ssl::stream_base::server,
+            [self = shared_from_this()](beast::error_code error) { self->onTlsHandshake(error); });
+        return;
+    }
+    readRequest();
+}
+
+void Member::onTlsHandshake(beast::error_code error) {
+    if (error) {
+        // A connection that said nothing is not worth a line; anything else that is not TLS
+        // (plain HTTP or ws:// on this port, for one) is refused by closing, and said.
+        if (error != asio::error::eof && error != ssl::error::stream_truncated &&
+            error != beast::error::timeout && error != asio::error::connection_reset) {
+            say(name + ": refused: no TLS handshake: " + error.message());
+        }
+        return;  // the socket closes with the last handler that holds the member
+    }
+    readRequest();
+}
+
+// The HTTP request first: a WebSocket upgrade, or with --web a file of the page.
+void Member::readRequest() {
+    with([this](auto& stream) {
+        http::async_read(stream.next_layer(), buffer, request,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) {
+                             self->onRequest(error);
+                         });
+    });
 }
 
 void Member::onRequest(beast::error_code error) {
     if (error) {
         return;  // a connection that said nothing, or not HTTP: not worth a line
     }
-    beast::get_lowest_layer(ws).expires_never();
+    transport().expires_never();
     if (!websocket::is_upgrade(request)) {
         serveFile();
         return;
@@ -135,14 +191,17 @@ void Member::onRequest(beast::error_code error) {
     timeout.handshake_timeout = std::chrono::seconds(10);
     timeout.idle_timeout = std::chrono::seconds(server.limits.idleSeconds);
     timeout.keep_alive_pings = true;
-    ws.set_option(timeout);
-    // Messages a little over the limit are read whole and refused in words; far over it, the
-    // stream stops reading and closes with "message too big".
-    ws.read_message_max(server.limits.maxMessage * 2 + 1024);
-    ws.binary(true);
     allowance = server.limits.messagesPerSecond;
-    ws.async_accept(
-        request, [self = shared_from_this()](beast::error_code error) { self->onAccept(error); });
+    with([&](auto& stream) {
+        stream.set_option(timeout);
+        // Messages a little over the limit are read whole and refused in words; far over it,
+        // the stream stops reading and closes with "message too big".
+        stream.read_message_max(server.limits.maxMessage * 2 + 1024);
+        stream.binary(true);
+        stream.async_accept(request, [self = shared_from_this()](beast::error_code acceptError) {
+            self->onAccept(acceptError);
+        });
+    });
 }
 
 // Answers a plain HTTP request, then closes: the file it names under --web, or a refusal.
@@ -180,13 +239,28 @@ void Member::serveFile() {
     if (request.method() == http::verb::head) {
         response->body().clear();  // the length stays the file's
     }
-    beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(30));
-    http::async_write(ws.next_layer(), *response,
-                      [self = shared_from_this(), response](beast::error_code, std::size_t) {
-                          beast::error_code ignored;
-                          beast::get_lowest_layer(self->ws).socket().shutdown(
-                              tcp::socket::shutdown_send, ignored);
-                      });
+    transport().expires_after(std::chrono::seconds(30));
+    with([&](auto& stream) {
+        http::async_write(
+            stream.next_layer(), *response,
+            [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+                if (!error) {
+                    self->endHttp();
+                }
+            });
+    });
+}
+
+// After the one answer: TLS's close_notify (its answer awaited a few seconds), or the plain
+// socket's end of sending. The socket closes with the member.
+void Member::endHttp() {
+    if (TlsSocket* tls = std::get_if<TlsSocket>(&ws)) {
+        transport().expires_after(std::chrono::seconds(5));
+        tls->next_layer().async_shutdown([self = shared_from_this()](beast::error_code) {});
+        return;
+    }
+    beast::error_code ignored;
+    transport().socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
 void Member::onAccept(beast::error_code error) {
@@ -209,8 +283,11 @@ void Member::onAccept(beast::error_code error) {
 }
 
 void Member::read() {
-    ws.async_read(buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->onRead(error);
+    with([this](auto& stream) {
+        stream.async_read(buffer,
+                          [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              self->onRead(error);
+                          });
     });
 }
 
@@ -230,7 +307,7 @@ void Member::onRead(beast::error_code error) {
     if (!closing) {
         const auto data = buffer.cdata();
         const std::string_view bytes(static_cast<const char*>(data.data()), data.size());
-        if (ws.got_text()) {
+        if (with([](auto& stream) { return stream.got_text(); })) {
             fail(net::Refusal::malformed, "a text message");
         } else {
             handle(bytes);
@@ -443,16 +520,21 @@ void Member::pump() {
             sending = std::move(queue.front().bytes);
             queue.pop_front();
             writing = true;
-            ws.async_write(asio::buffer(sending),
-                           [self = shared_from_this()](beast::error_code error, std::size_t) {
-                               self->onWrite(error);
-                           });
+            with([this](auto& stream) {
+                stream.async_write(
+                    asio::buffer(sending),
+                    [self = shared_from_this()](beast::error_code error, std::size_t) {
+                        self->onWrite(error);
+                    });
+            });
             return;
         }
         if (closing) {
             closed = true;
-            ws.async_close(websocket::close_reason(closeCode, closeText),
-                           [self = shared_from_this()](beast::error_code) {});
+            with([this](auto& stream) {
+                stream.async_close(websocket::close_reason(closeCode, closeText),
+                                   [self = shared_from_this()](beast::error_code) {});
+            });
             return;
         }
         if (!inRoom || cursor >= room->log.entries.size()) {
@@ -464,10 +546,12 @@ void Member::pump() {
             continue;  // its own live frame
         }
         writing = true;
-        ws.async_write(asio::buffer(entry.data(), entry.size()),
-                       [self = shared_from_this()](beast::error_code error, std::size_t) {
-                           self->onWrite(error);
-                       });
+        with([&](auto& stream) {
+            stream.async_write(asio::buffer(entry.data(), entry.size()),
+                               [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                   self->onWrite(error);
+                               });
+        });
     }
 }
 
@@ -479,7 +563,7 @@ void Member::onWrite(beast::error_code error) {
         }
         closed = true;
         beast::error_code ignored;
-        beast::get_lowest_layer(ws).socket().close(ignored);
+        transport().socket().close(ignored);
         return;
     }
     pump();
@@ -543,6 +627,15 @@ namespace {
 bool listen(Server& server, const Options& options) {
     server.limits = options.limits;
     server.webFolder = options.webFolder;
+    if (!options.certFile.empty()) {
+        server.tls = std::make_unique<ssl::context>(ssl::context::tls_server);
+        std::string problem;
+        if (!loadServerTls(*server.tls, options.certFile, options.keyFile, problem)) {
+            say(problem);
+            return false;
+        }
+        say("TLS with " + options.certFile + ": https:// and wss:// only");
+    }
     beast::error_code error;
     const asio::ip::address address = asio::ip::make_address(options.address, error);
     if (error) {

@@ -18,8 +18,9 @@ class RelayLink {
     RelayLink(const RelayLink&) = delete;
     RelayLink& operator=(const RelayLink&) = delete;
 
-    // Connects to ADDRESS (`HOST:PORT` or `ws://HOST:PORT[/PATH]`) and makes the WebSocket
-    // handshake, within 10 seconds. False with the reason in problem().
+    // Connects to ADDRESS (`HOST:PORT`, `ws://HOST[:PORT][/PATH]` or `wss://...`, the relay's
+    // certificate checked against the system's and GORVENDAL_RELAY_CA's) and makes the WebSocket
+    // handshake, within 10 seconds; once per link. False with the reason in problem().
     bool connect(const std::string& address);
     void send(const Message& message);
     // Runs the connection for up to `seconds` (0: what is ready now), returning early once a
