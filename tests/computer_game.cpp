@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "board_compare.h"
+#include "kit/dump.h"
 #include "kit/script.h"
 #include "kit/sounds.h"
 #include "platform/headless/headless.h"
@@ -65,7 +65,7 @@ void playNewGame(const std::function<bool(std::vector<plat::MouseRecord>&)>& pla
 }
 
 GameEnd gameEnd() {
-    return GameEnd{hl::frameNumber(), soundsSoFar(), board, gameState};
+    return GameEnd{hl::frameNumber(), soundsSoFar(), board, kit::stateDumpJson(hl::frameNumber())};
 }
 
 void expectReplaysTo(const std::string& recording, const GameEnd& end) {
@@ -83,7 +83,7 @@ void expectReplaysTo(const std::string& recording, const GameEnd& end) {
     EXPECT_EQ(hl::frameNumber(), end.frames);
     EXPECT_EQ(soundsSoFar(), end.sounds);
     EXPECT_EQ(firstDifference(board, end.board), kNoSquare);
-    EXPECT_EQ(std::memcmp(&gameState, &end.state, sizeof gameState), 0);
+    EXPECT_EQ(kit::stateDumpJson(hl::frameNumber()), end.state);
 }
 
 }  // namespace computer_game

@@ -20,12 +20,12 @@ void playNewGame(const std::function<bool(std::vector<plat::MouseRecord>&)>& pla
                  int framesAfterEnd);
 
 // Where a game ended: its frame count, the sounds asked for (frame, sound id), the board and
-// the state.
+// every field of the state (as the runner's dump writes them).
 struct GameEnd {
     int frames = 0;
     std::vector<std::pair<int, int>> sounds;
     Board board{};
-    GameState state{};
+    std::string state;
 };
 GameEnd gameEnd();
 

@@ -7,7 +7,8 @@
 //     players, and per room after the run (the rooms' logs have grown by then);
 //   - frames forwarded a second, and a second of the relay's processor time (user and system),
 //     which is the figure per core: the relay serves every connection on one thread;
-//   - the latency the relay adds, from a host's write to its guest's read (median, p99).
+//   - the latency from a host's write to its guest's read (median, p99): the relay's, and this
+//     benchmark's own thread's, which serves every seat.
 // (The bytes a match puts on the wire are the runner's to say: each networked run ends with a
 // line "wire: ..." on its standard error.)
 //
@@ -405,13 +406,20 @@ int main(int argc, char** argv) {
         "time a second: %.0f frames forwarded a second per core\n",
         forwardedPerSecond, rooms * kFramesPerSecond, cpuSeconds / seconds,
         cpuSeconds > 0 ? static_cast<double>(load.forwarded) / cpuSeconds : 0.0);
+    // Who set the pace: a process that used most of a processor, or, when neither did, the
+    // machine's other work.
+    const char* pace = "";
+    if (forwardedPerSecond < 0.95 * rooms * kFramesPerSecond) {
+        pace = ownSeconds / seconds > 0.8     ? ": they, not the relay, set the pace of this run"
+               : cpuSeconds / seconds > 0.8   ? ": the relay set the pace of this run"
+                                              : ": neither process had a whole processor: the "
+                                                "machine's other work set the pace of this run";
+    }
     std::printf("relay: the benchmark's own players used %.2f s of processor time a second%s\n",
-                ownSeconds / seconds,
-                forwardedPerSecond < 0.95 * rooms * kFramesPerSecond
-                    ? ": they, not the relay, set the pace of this run"
-                    : "");
+                ownSeconds / seconds, pace);
     std::printf(
-        "relay: latency from a host's write to its guest's read: median %.0f us, p99 "
+        "relay: latency from a host's write to its guest's read, through the relay and this "
+        "benchmark's one thread: median %.0f us, p99 "
         "%.0f us (%zu frames); %d sends skipped while the previous was written\n",
         percentile(load.latencies, 0.5), percentile(load.latencies, 0.99), load.latencies.size(),
         skipped);

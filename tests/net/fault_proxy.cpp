@@ -166,16 +166,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
             }
             to.async_write(asio::buffer(way.held.front().bytes),
                            [self, &to, &way](beast::error_code writeError, std::size_t) {
-                               if (writeError && &to == &self->down_) {
-                                   // The runner has gone: what was on its way to it is
-                                   // dropped, while what it sent before it went still goes on.
+                               if (writeError) {
+                                   // That side has gone: what was on its way to it is dropped,
+                                   // while what it sent before it went (a refusal from the
+                                   // relay, a runner's last frames) still goes on to the other.
                                    way.held.clear();
                                    way.writing = false;
                                    way.dead = true;
                                    return;
-                               }
-                               if (writeError) {
-                                   return self->cut();
                                }
                                way.held.pop_front();
                                way.writing = false;

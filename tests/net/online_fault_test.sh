@@ -4,7 +4,8 @@
 # (a delay, a jitter, now and then a long wait). The guest's connection is also cut dead in the
 # middle of the game: the runner must connect again on its own, take its seat back and play on.
 # Both recordings must hold the same lines, apart from comments, as a hot-seat run of the script.
-# Then a frame changed on its way to the relay: both sides must stop with "desync".
+# Then a long drop on a slow connection, which leaves hundreds of frames to send again; and a
+# frame changed on its way to the relay: both sides must stop with "desync".
 # Usage: online_fault_test.sh GAME_DIR SOURCE_DIR FAULT_PROXY
 set -u
 game_dir=$(cd "$1" && pwd)
@@ -69,10 +70,12 @@ runner() {
     ) &
 }
 
-# match ROOM HOST_DIR HOST_PORT GUEST_DIR GUEST_PORT: the host (white) makes the room, the guest
-# joins once it is there; both play the script to the end.
+# match ROOM HOST_DIR HOST_PORT GUEST_DIR GUEST_PORT [GUEST_SCRIPT]: the host (white) makes the
+# room and plays $script, the guest joins once it is there and plays GUEST_SCRIPT ($script by
+# default); both to the end.
 match() {
     local room=$1 host_dir=$work/$2 host_port=$3 guest_dir=$work/$4 guest_port=$5
+    local guest_script=${6:-$script}
     folder "$host_dir"
     folder "$guest_dir"
     runner "$host_dir" "$host_port" --room "$room" --seat white --create
@@ -81,7 +84,7 @@ match() {
         grep -q '^room ' "$host_dir/err.txt" 2>/dev/null && break
         sleep 0.05
     done
-    runner "$guest_dir" "$guest_port" --room "$room" --seat black
+    script=$guest_script runner "$guest_dir" "$guest_port" --room "$room" --seat black
     wait "$host" $!
 }
 
@@ -112,6 +115,26 @@ grep -q '^connected again: ' "$work/guest/err.txt" ||
 [ "$(grep -c '^check ' "$work/host/rec.txt")" -ge 3 ] || fail "too few checks to compare"
 [ "$failed" = 0 ] && echo "ok: a late network and a cut connection: both recordings are the" \
     "hot-seat run's ($(grep -c '^check ' "$work/host/rec.txt") checks)"
+
+# A long drop while the host writes its own frames (the menu at start is the host's to write): a
+# connection so slow that three seconds of frames are still on their way to the relay when it is
+# cut, so that hundreds of frames must go again, no faster than the relay takes them.
+printf 'frame 1000\n' >"$work/long.txt"
+printf 'frame 10\n' >"$work/short.txt"
+start_listening slow_proxy "$proxy" --to "$relay" --delay-ms 3000 --cut-after 300
+script=$work/long.txt match SLOW host3 "$slow_proxy" guest3 "$relay" "$work/short.txt"
+for side in host3 guest3; do
+    status=$(cat "$work/$side/status")
+    last=$(tail -n 1 "$work/$side/out.txt")
+    [ "$status" = 0 ] && [ "$last" = "end 1000" ] ||
+        fail "$side: status $status, '$last' (expected 0, end 1000): $(tail -n 3 "$work/$side/err.txt")"
+done
+grep -q '^sending again: frames ' "$work/host3/err.txt" ||
+    fail "the host sent nothing again: $(grep -i connect "$work/host3/err.txt" | head -n 3)"
+cmp -s <(grep -v '^#' "$work/host3/rec.txt") <(grep -v '^#' "$work/guest3/rec.txt") ||
+    fail "after the long drop, the two recordings differ"
+[ "$failed" = 0 ] && echo "ok: a long drop: $(grep '^sending again: ' "$work/host3/err.txt" | head -n 1)," \
+    "both sides end at frame 1000 with the same recording"
 
 # A frame changed on its way: the host's first frame gains a move the host never made.
 start_listening corrupt_proxy "$proxy" --to "$relay" --corrupt-frame 1

@@ -266,9 +266,11 @@ async function roomControl(site, relay) {
     await until(async () => (await lost(maker.page)) && (await lost(friend.page)), 20,
                 '"connexion coupée" on both pages');
     check(true, 'when the relay goes, both pages say the connection is cut');
-    // Apart from the lost connection's own line.
+    // Apart from the lost connection's own lines, and the browser's own word on each try to
+    // connect again while the relay is gone.
     const errors = maker.errors.concat(friend.errors).filter(
-        (text) => !/^gorvendal: (the connection to the relay|connection lost after frame)/.test(text));
+        (text) => !/^gorvendal: (the connection to the relay|connection lost after frame)/.test(text) &&
+                  !/^WebSocket connection to '[^']*' failed/.test(text));
     check(errors.length === 0, 'no other error on their consoles', errors.join(' | '));
     await maker.page.close();
     await friend.page.close();

@@ -14,6 +14,8 @@
 #include "net/peer/assets_digest.h"
 #include "net/peer/frame_end.h"
 #include "net/peer/lockstep.h"
+#include "net/peer/match_clock.h"
+#include "net/peer/written_frames.h"
 #include "platform/headless/headless.h"
 #include "platform/mouse_hand.h"
 #include "record/recorder.h"
@@ -34,10 +36,6 @@ using net::RelayLink;
 
 namespace {
 
-constexpr double kLostSeconds = 30;
-// Frames sent a second at most, under the relay's default limit of 240 messages a second.
-constexpr double kSendRate = 200;
-
 // How a match ends: the status and the last line.
 struct MatchEnded {
     int status;
@@ -47,7 +45,8 @@ struct MatchEnded {
 // HELLO, then WELCOME or REFUSED, on a connection made: the seat of `options`, taken back with
 // `token` when there is one. False with the match's end when the seat is not had.
 bool takeSeat(const MatchOptions& options, const std::string& token, RelayLink& link,
-              net::Welcome& welcome, MatchEnded& ended, std::FILE* err);
+              net::Welcome& welcome, MatchEnded& ended, std::FILE* err,
+              double seconds = net::kLostSeconds);
 
 // A frame of the other side's, as it came.
 struct Arrived {
@@ -84,13 +83,12 @@ class Match {
         gameEscape_ = net::escapeAfterFrame(lines, gameEscape_);
         if (frame == driving_) {
             const net::Message message = net::drivenFrameMessage(frame, lines);
-            link_->send(message);
+            written_.keep(frame, message);
             sentFrames_ += 1;
-            // Kept until the relay has surely logged it: a connection that drops may lose the
-            // last frames sent, and they go again after the reconnection.
-            written_[frame] = message;
-            while (written_.size() > kWrittenKept) {
-                written_.erase(written_.begin());
+            if (awaitingLog_ || written_.resending()) {
+                written_.queue(frame);  // it goes after the frames the relay lost
+            } else {
+                link_->send(message);
             }
             return;
         }
@@ -103,10 +101,17 @@ class Match {
     bool next() {
         for (;;) {
             takeMessages();
+            resendSome();
             const int ran = plat::headless::frameNumber();
             if (desyncAt_ > 0) {
                 link_->send(net::noteMessage("desync " + std::to_string(desyncAt_)));
                 throw MatchEnded{5, "desync " + std::to_string(desyncAt_)};
+            }
+            if (endFrame_ >= 0 && ran >= endFrame_ &&
+                (!link_->open() || awaitingLog_ || written_.resending())) {
+                // The match is over, but not every frame of this side's has reached the relay.
+                wait();
+                continue;
             }
             if (endFrame_ >= 0 && ran >= endFrame_) {
                 // Said for whoever has not heard both players' ends (one who came back, a
@@ -183,62 +188,72 @@ class Match {
   private:
     bool catchingUp(int ran) const { return logLeft_ > 0 || ran < logEnd_; }
 
-    // The connection dropped with no refusal (a network fault, a relay restarted): a new one
-    // takes the seat back with its token (a spectator watches again), tried for as long as the
-    // relay may stay silent. The relay then sends the room's log from its start: the frames
-    // already run are dropped, the rest run as a catch-up, and the frames this side wrote that
-    // the relay never had go again once the log is in (resendUnlogged).
+    // The connection dropped with no refusal (a network fault): a new one takes the seat back
+    // with its token (a spectator watches again), tried until the relay has been silent for
+    // net::kLostSeconds. The relay then sends the room's log from its start: the frames already run
+    // are dropped, the rest run as a catch-up, and the frames this side wrote that the relay
+    // never had go again once the log is in (WrittenFrames). The seat is asked for with "join"
+    // and the token, the host's too, so that a room the relay no longer holds ends the match
+    // with "unknown room" rather than being made anew.
     bool reconnect() {
         const int ran = plat::headless::frameNumber();
         std::fprintf(err_, "connection lost after frame %d (%s): connecting again\n", ran,
                      link_->problem().c_str());
         MatchOptions again = options_;
         again.room = room_;
-        const Clock::time_point start = Clock::now();
-        while (net::secondsSince(start) < kLostSeconds) {
+        again.create = false;
+        for (;;) {
+            const double left = net::kLostSeconds - net::secondsSince(lastHeard_);
+            if (left <= 0) {
+                return false;
+            }
             auto fresh = std::make_unique<RelayLink>();
             net::Welcome welcome;
             MatchEnded ended{4, ""};
             if (fresh->connect(again.relay)) {
                 if (takeSeat(again, own_ >= 0 ? token_ : std::string(), *fresh, welcome, ended,
-                             err_)) {
+                             err_, left)) {
                     bytesSentBefore_ += link_->bytesSent();
                     bytesReceivedBefore_ += link_->bytesReceived();
                     link_ = std::move(fresh);
+                    lastHeard_ = Clock::now();
                     logLeft_ = welcome.frames;
                     logEnd_ = 0;
-                    reconnections_ += 1;
+                    awaitingLog_ = true;
                     std::fprintf(err_, "connected again: %u frames in the room's log\n",
                                  welcome.frames);
                     if (logLeft_ == 0) {
-                        resendUnlogged();
+                        logIn();
                     }
                     return true;
                 }
                 if (ended.status == 6) {
-                    throw ended;  // the seat is no longer this runner's
+                    throw ended;  // the seat, or the room, is no longer there for this runner
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
-        return false;
     }
 
-    // After a reconnection, once the room's log is in: the frames this side ran and wrote past
-    // the log's end, sent again in order.
-    void resendUnlogged() {
+    // After a reconnection, the room's log in: the frames this side ran past its end go again.
+    void logIn() {
+        awaitingLog_ = false;
         const int ran = plat::headless::frameNumber();
-        for (int n = logEnd_ + 1; n <= ran; ++n) {
-            const auto kept = written_.find(n);
-            if (kept == written_.end()) {
-                std::fprintf(err_, "frame %d, past the room's log, is not this side's to send\n",
-                             n);
-                throw MatchEnded{4, "lost " + std::to_string(ran)};
-            }
-            link_->send(kept->second);
+        if (!written_.resendPast(logEnd_, ran)) {
+            std::fprintf(err_, "a frame past the room's log (%d) is not this side's to send\n",
+                         logEnd_);
+            throw MatchEnded{4, "lost " + std::to_string(ran)};
         }
         if (ran > logEnd_) {
-            std::fprintf(err_, "sent again: frames %d to %d\n", logEnd_ + 1, ran);
+            std::fprintf(err_, "sending again: frames %d to %d\n", logEnd_ + 1, ran);
+        }
+    }
+
+    // The frames to go again, as fast as the budget allows.
+    void resendSome() {
+        net::Message message;
+        while (link_->open() && written_.takeNext(budget_, message)) {
+            link_->send(message);
         }
     }
 
@@ -251,14 +266,7 @@ class Match {
                 return false;
             }
         }
-        const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-        tokens_ = std::min(kSendRate, tokens_ + (now - lastToken_) * kSendRate);
-        lastToken_ = now;
-        if (tokens_ < 1) {
-            return false;
-        }
-        tokens_ -= 1;
-        return true;
+        return !awaitingLog_ && !written_.resending() && budget_.take();
     }
 
     void runOwn(std::uint32_t n) {
@@ -375,8 +383,8 @@ class Match {
             std::fprintf(err_, "%s\n", link_->problem().c_str());
             throw MatchEnded{4, "lost " + std::to_string(ran)};
         }
-        if (!otherConnected_ && net::secondsSince(otherGone_) > kLostSeconds) {
-            std::fprintf(err_, "no player for %.0f seconds\n", kLostSeconds);
+        if (!otherConnected_ && net::secondsSince(otherGone_) > net::kLostSeconds) {
+            std::fprintf(err_, "no player for %.0f seconds\n", net::kLostSeconds);
             throw MatchEnded{4, "lost " + std::to_string(ran)};
         }
     }
@@ -385,14 +393,15 @@ class Match {
         link_->poll(0);
         net::Message message;
         while (link_->take(message)) {
+            lastHeard_ = Clock::now();
             switch (message.type) {
                 case net::Type::relayedFrame: {
                     const std::uint32_t n = message.frame.number;
                     if (logLeft_ > 0) {
                         --logLeft_;
                         logEnd_ = std::max(logEnd_, static_cast<int>(n));
-                        if (logLeft_ == 0 && reconnections_ > 0) {
-                            resendUnlogged();
+                        if (logLeft_ == 0 && awaitingLog_) {
+                            logIn();
                         }
                     }
                     if (static_cast<int>(n) > plat::headless::frameNumber()) {
@@ -465,17 +474,16 @@ class Match {
         }
     }
 
-    // Frames this side wrote, kept for a reconnection: far more than a connection can lose.
-    static constexpr std::size_t kWrittenKept = 3600;
-
     const std::vector<kit::Command>& commands_;
     const MatchOptions& options_;
     std::unique_ptr<RelayLink> link_;
     std::FILE* err_;
     std::string room_;
     std::string token_;
-    std::map<int, net::Message> written_;
-    int reconnections_ = 0;
+    net::WrittenFrames written_;
+    net::SendBudget budget_;
+    bool awaitingLog_ = false;  // connected again, the room's log not all in yet
+    Clock::time_point lastHeard_ = Clock::now();
     std::uint64_t bytesSentBefore_ = 0;
     std::uint64_t bytesReceivedBefore_ = 0;
     int host_ = 0;
@@ -507,8 +515,6 @@ class Match {
     Clock::time_point lastWait_ = Clock::now();
     int waitingFor_ = 0;  // the frame this side waits for the other to write
     int otherWaits_ = 0;  // the frame the other player last said it waits for
-    double tokens_ = kSendRate;
-    double lastToken_ = 0;
     std::uint64_t sentFrames_ = 0;
 };
 
@@ -533,7 +539,7 @@ bool writeToken(const std::string& path, const std::string& token) {
 }
 
 bool takeSeat(const MatchOptions& options, const std::string& token, RelayLink& link,
-              net::Welcome& welcome, MatchEnded& ended, std::FILE* err) {
+              net::Welcome& welcome, MatchEnded& ended, std::FILE* err, double seconds) {
     net::Hello hello;
     hello.gameVersion = GORVENDAL_VERSION;
     hello.assetsDigest = assetsDigest();
@@ -548,7 +554,7 @@ bool takeSeat(const MatchOptions& options, const std::string& token, RelayLink& 
     }
     link.send(net::helloMessage(hello));
     const Clock::time_point start = Clock::now();
-    while (link.open() && net::secondsSince(start) < kLostSeconds) {
+    while (link.open() && net::secondsSince(start) < seconds) {
         link.poll(0.5);
         net::Message message;
         while (link.take(message)) {

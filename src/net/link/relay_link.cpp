@@ -282,8 +282,10 @@ bool RelayLink::connect(const std::string& address) {
         stage = "";
         m.transport().expires_never();
         m.with([&](auto& ws) {
+            // Silent for 5 seconds, the link pings; for 10, it is dead: a connection that dies
+            // without a word is noticed in time to connect again before the match is lost.
             ws.set_option(websocket::stream_base::timeout{std::chrono::seconds(10),
-                                                          std::chrono::seconds(30), true});
+                                                          std::chrono::seconds(10), true});
             ws.async_handshake(where.host + ":" + where.port, where.path, [&](beast::error_code h) {
                 error = h;
                 done = true;

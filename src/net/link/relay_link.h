@@ -28,7 +28,7 @@ class RelayLink {
     void poll(double seconds);
     // The next message received, if any.
     bool take(Message& message);
-    // False once the connection has ended (closed, cut, silent for 30 seconds, or malformed).
+    // False once the connection has ended (closed, cut, silent for 10 seconds, or malformed).
     bool open() const;
     const std::string& problem() const;
     // Writes what is queued, then closes the connection with a close handshake (bounded).

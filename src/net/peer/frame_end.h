@@ -3,7 +3,6 @@
 // with the state's checksum every kCheckEvery frames for the other side to compare).
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include "net/messages.h"
@@ -12,14 +11,6 @@ namespace net {
 
 // Every kCheckEvery frames both sides compare the recorder's checksum of the state.
 constexpr int kCheckEvery = 60;
-// How often a side that waits says where it stands.
-constexpr double kNoteSeconds = 0.5;
-
-using Clock = std::chrono::steady_clock;
-
-inline double secondsSince(Clock::time_point then) {
-    return std::chrono::duration<double>(Clock::now() - then).count();
-}
 
 // Whether Escape is down after a frame whose recorded lines are LINES: its last `escape` line
 // says so; with none, as it was before (`before`).

@@ -13,6 +13,8 @@
 #include "net/peer/assets_digest.h"
 #include "net/peer/frame_end.h"
 #include "net/peer/lockstep.h"
+#include "net/peer/match_clock.h"
+#include "net/peer/written_frames.h"
 #include "platform/frame_gate.h"
 #include "platform/mouse_hand.h"
 #include "platform/platform.h"
@@ -29,8 +31,13 @@ namespace net {
 namespace {
 
 constexpr double kAnswerSeconds = 30;
-// How a refusal of the seat starts, in takeSeat's problem.
-constexpr const char* kRefusedWords = "the relay refused: ";
+std::string refusalText(const Refused& refused) {
+    std::string text = std::string("the relay refused: ") + refusalName(refused.reason);
+    if (!refused.detail.empty()) {
+        text += " (" + refused.detail + ")";
+    }
+    return text;
+}
 // How far ahead of this side the other may write its frames: a headless player whose script is
 // over writes only as far as it is told this side needs.
 constexpr int kNeedAhead = 60;
@@ -76,21 +83,25 @@ class OnlineGame {
     void sayNeed(bool again);
     void showTitle();
     bool takeSeat(const OnlineSetup& setup, Welcome& welcome, std::string& problem);
+    Hello helloAgain() const;
     bool reconnect();
-    void resendUnlogged();
-
-    // Frames this side wrote, kept for a reconnection: far more than a connection can lose.
-    static constexpr std::size_t kWrittenKept = 3600;
+    bool seatBack();
+    void logIn();
+    void resendSome();
 
     std::unique_ptr<RelayLink> link_ = std::make_unique<RelayLink>();
     OnlineSetup setup_;
     std::string token_;
-    std::map<int, Message> written_;
-    // The connection dropped and is being made again: since when, and the last try.
+    WrittenFrames written_;
+    SendBudget budget_;
+    // The connection dropped and is being made again: the new one, once it has said HELLO and
+    // until the relay answers; when it said it, and the last try.
     bool reconnecting_ = false;
-    int reconnections_ = 0;
-    Clock::time_point lostAt_ = Clock::now();
+    std::unique_ptr<RelayLink> next_;
+    Clock::time_point helloAt_ = Clock::now();
     Clock::time_point lastTry_ = Clock::now();
+    Clock::time_point lastHeard_ = Clock::now();  // the last message from the relay
+    bool awaitingLog_ = false;                    // connected again, the log not all in yet
     std::string relay_;
     std::string room_;
     std::string tokenPath_;
@@ -120,16 +131,25 @@ class OnlineGame {
     std::string title_;
 };
 
+// The HELLO that takes this side's seat back after a dropped connection: "join" with the seat's
+// token, the host's too, so that a room the relay no longer holds is refused as unknown rather
+// than made anew; a spectator watches again.
+Hello OnlineGame::helloAgain() const {
+    Hello hello;
+    hello.gameVersion = GORVENDAL_VERSION;
+    hello.assetsDigest = assetsDigest();
+    hello.room = room_;
+    hello.action = own_ >= 0 ? Action::join : Action::watch;
+    hello.side = Seat::watch;
+    hello.token = own_ >= 0 ? token_ : std::string();
+    return hello;
+}
+
 bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::string& problem) {
     Hello hello;
     hello.gameVersion = GORVENDAL_VERSION;
     hello.assetsDigest = assetsDigest();
     hello.room = setup.mode == OnlineSetup::Mode::host ? std::string() : upperCase(setup.room);
-    if (reconnecting_) {
-        // The room this side is in, and its seat back by its token (the host's too).
-        hello.room = room_;
-        hello.token = token_;
-    }
     switch (setup.mode) {
         case OnlineSetup::Mode::host:
             hello.action = Action::create;
@@ -145,7 +165,7 @@ bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::strin
             break;
     }
     // A seat taken before in this room, from this folder: its token takes it back.
-    if (!reconnecting_ && setup.mode == OnlineSetup::Mode::join && !setup.tokenFolder.empty()) {
+    if (setup.mode == OnlineSetup::Mode::join && !setup.tokenFolder.empty()) {
         tokenPath_ = setup.tokenFolder + "/online-" + hello.room + ".token";
         std::string token;
         if (readWholeFile(tokenPath_, token)) {
@@ -164,10 +184,7 @@ bool OnlineGame::takeSeat(const OnlineSetup& setup, Welcome& welcome, std::strin
         Message message;
         while (link_->take(message)) {
             if (message.type == Type::refused) {
-                problem = kRefusedWords + std::string(refusalName(message.refused.reason));
-                if (!message.refused.detail.empty()) {
-                    problem += " (" + message.refused.detail + ")";
-                }
+                problem = refusalText(message.refused);
                 return false;
             }
             if (message.type == Type::welcome) {
@@ -249,6 +266,7 @@ bool OnlineGame::gate() {
     if (!link_->open()) {
         return waitSome();
     }
+    resendSome();
     const int n = ran_ + 1;
     if (readyFor_ == n) {
         return true;
@@ -270,6 +288,9 @@ bool OnlineGame::gate() {
     }
     if (own_ >= 0 && !metOther_) {
         return waitSome();
+    }
+    if (own_ >= 0 && drivesNextFrame() && (awaitingLog_ || written_.resending())) {
+        return waitSome();  // this side's frames the relay lost go first
     }
     if (own_ >= 0 && drivesNextFrame()) {
         driving_ = n;
@@ -327,12 +348,11 @@ void OnlineGame::frameEnded(int frame, const std::string& lines) {
     gameEscape_ = escapeAfterFrame(lines, gameEscape_);
     if (frame == driving_) {
         const Message message = drivenFrameMessage(frame, lines);
-        link_->send(message);
-        // Kept until the relay has surely logged it: a connection that drops may lose the last
-        // frames sent, and they go again after the reconnection.
-        written_[frame] = message;
-        while (written_.size() > kWrittenKept) {
-            written_.erase(written_.begin());
+        written_.keep(frame, message);
+        if (!link_->open() || awaitingLog_ || written_.resending()) {
+            written_.queue(frame);  // it goes after the frames the relay lost
+        } else {
+            link_->send(message);
         }
         driving_ = -1;
         return;
@@ -376,21 +396,25 @@ bool OnlineGame::waitSome() {
     return false;
 }
 
-// The connection dropped with no refusal (a network fault, the relay restarted): a new one is
-// tried every second for as long as the relay may stay silent, taking the seat back with its
-// token (a spectator watches again). The relay then sends the room's log from its start: the
-// frames already run are dropped, the rest run as a catch-up, and the frames this side wrote that
-// the relay never had go again once the log is in. False when it is time to give up.
+// The connection dropped with no refusal (a network fault): while the relay has been silent for
+// less than kLostSeconds, a new connection is tried every second and takes the seat back
+// (helloAgain). Nothing here waits for the relay's answer: the window stays responsive, and the
+// answer is looked for at each call (seatBack). The relay then sends the room's log from its
+// start: the frames already run are dropped, the rest run as a catch-up, and the frames this side
+// wrote that the relay never had go again once the log is in (WrittenFrames). False when it is
+// time to give up.
 bool OnlineGame::reconnect() {
     if (!reconnecting_) {
         reconnecting_ = true;
-        lostAt_ = Clock::now();
-        lastTry_ = lostAt_ - std::chrono::seconds(1);
+        lastTry_ = Clock::now() - std::chrono::seconds(1);
         std::fprintf(stderr, "gorvendal: connection lost after frame %d (%s): connecting again\n",
                      ran_, link_->problem().c_str());
         showTitle();
     }
-    if (secondsSince(lostAt_) > kAnswerSeconds) {
+    if (next_) {
+        return seatBack();
+    }
+    if (secondsSince(lastHeard_) > kLostSeconds) {
         reconnecting_ = false;
         return false;
     }
@@ -398,48 +422,71 @@ bool OnlineGame::reconnect() {
         return true;
     }
     lastTry_ = Clock::now();
+    // The connection itself is made at once: refused at once when the relay is not there.
     auto fresh = std::make_unique<RelayLink>();
-    if (!fresh->connect(setup_.relay)) {
-        return true;
+    if (fresh->connect(setup_.relay)) {
+        fresh->send(helloMessage(helloAgain()));
+        helloAt_ = Clock::now();
+        next_ = std::move(fresh);
     }
-    std::swap(link_, fresh);
-    Welcome welcome;
-    std::string problem;
-    if (!takeSeat(setup_, welcome, problem)) {
-        if (problem.rfind(kRefusedWords, 0) == 0) {  // the seat is no longer this player's
-            reconnecting_ = false;
-            stop(Stop::lost, ran_, problem);
-        }
-        return true;
-    }
-    reconnecting_ = false;
-    reconnections_ += 1;
-    logLeft_ = welcome.frames;
-    logEnd_ = 0;
-    std::fprintf(stderr, "gorvendal: connected again: %u frames in the room's log\n",
-                 welcome.frames);
-    if (logLeft_ == 0) {
-        resendUnlogged();
-    }
-    showTitle();
     return true;
 }
 
-// After a reconnection, once the room's log is in: the frames this side ran and wrote past the
-// log's end, sent again in order.
-void OnlineGame::resendUnlogged() {
-    for (int n = logEnd_ + 1; n <= ran_; ++n) {
-        const auto kept = written_.find(n);
-        if (kept == written_.end()) {
-            stop(
-                Stop::lost, ran_,
-                "frame " + std::to_string(n) + ", past the room's log, is not this side's to send");
-            return;
+// The relay's answer on the new connection, if it has come: WELCOME puts the connection in
+// place, REFUSED ends the match (the seat or the room is no longer there), nothing after a
+// while (or the connection gone) drops it for the next try.
+bool OnlineGame::seatBack() {
+    next_->poll(0);
+    Message message;
+    while (next_->take(message)) {
+        if (message.type == Type::refused) {
+            reconnecting_ = false;
+            next_.reset();
+            stop(Stop::lost, ran_, refusalText(message.refused));
+            return true;
         }
-        link_->send(kept->second);
+        if (message.type == Type::welcome) {
+            std::swap(link_, next_);
+            next_.reset();
+            reconnecting_ = false;
+            lastHeard_ = Clock::now();
+            logLeft_ = message.welcome.frames;
+            logEnd_ = 0;
+            awaitingLog_ = true;
+            std::fprintf(stderr, "gorvendal: connected again: %u frames in the room's log\n",
+                         message.welcome.frames);
+            if (logLeft_ == 0) {
+                logIn();
+            }
+            showTitle();
+            return true;
+        }
+    }
+    if (!next_->open() || secondsSince(helloAt_) > 10) {
+        next_.reset();
+    }
+    return secondsSince(lastHeard_) <= kLostSeconds;
+}
+
+// After a reconnection, the room's log in: the frames this side ran past its end go again.
+void OnlineGame::logIn() {
+    awaitingLog_ = false;
+    if (!written_.resendPast(logEnd_, ran_)) {
+        stop(Stop::lost, ran_,
+             "a frame past the room's log (" + std::to_string(logEnd_) +
+                 ") is not this side's to send");
+        return;
     }
     if (ran_ > logEnd_) {
-        std::fprintf(stderr, "gorvendal: sent again: frames %d to %d\n", logEnd_ + 1, ran_);
+        std::fprintf(stderr, "gorvendal: sending again: frames %d to %d\n", logEnd_ + 1, ran_);
+    }
+}
+
+// The frames to go again, as fast as the budget allows.
+void OnlineGame::resendSome() {
+    Message message;
+    while (link_->open() && written_.takeNext(budget_, message)) {
+        link_->send(message);
     }
 }
 
@@ -479,14 +526,15 @@ void OnlineGame::takeMessages() {
     link_->poll(0);
     Message message;
     while (link_->take(message)) {
+        lastHeard_ = Clock::now();
         switch (message.type) {
             case Type::relayedFrame: {
                 const int n = static_cast<int>(message.frame.number);
                 if (logLeft_ > 0) {
                     --logLeft_;
                     logEnd_ = std::max(logEnd_, n);
-                    if (logLeft_ == 0 && reconnections_ > 0) {
-                        resendUnlogged();
+                    if (logLeft_ == 0 && awaitingLog_) {
+                        logIn();
                     }
                 }
                 if (n > ran_) {
@@ -564,6 +612,12 @@ void OnlineGame::showTitle() {
 }
 
 int OnlineGame::finish(int exitCode) {
+    // Frames the relay lost that have not gone again yet go now, at the pace it takes them.
+    const Clock::time_point start = Clock::now();
+    while (link_->open() && written_.resending() && secondsSince(start) < kLostSeconds) {
+        resendSome();
+        link_->poll(0.01);
+    }
     if (own_ >= 0 && link_->open()) {
         link_->send(noteMessage("end " + std::to_string(ran_)));
     }
