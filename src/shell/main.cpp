@@ -17,8 +17,10 @@
 #include <memory>
 #include <system_error>
 
-#include "net/link/lan_address.h"
 #include "net/session/online_game.h"
+
+#ifdef GORVENDAL_BUILT_IN_RELAY
+#include "net/link/lan_address.h"
 #include "relay/relay.h"
 
 namespace {
@@ -28,6 +30,7 @@ namespace {
 constexpr int kRelayPort = 8642;
 
 }  // namespace
+#endif
 #endif
 
 int main(int argc, char** argv) {
@@ -49,8 +52,10 @@ int main(int argc, char** argv) {
 #endif
     plat::selectSdlBackend();
 #ifdef GORVENDAL_ONLINE
+#ifdef GORVENDAL_BUILT_IN_RELAY
     // Serves the match from start to end when the game runs the relay itself.
     std::unique_ptr<relay::RelayThread> builtInRelay;
+#endif
     std::string recordingFolder = RecordingSetup{}.folder;
     if (line.online != CommandLine::Online::none) {
         net::OnlineSetup setup;
@@ -60,6 +65,12 @@ int main(int argc, char** argv) {
         setup.relay = line.relay;
         setup.room = line.room;
         if (setup.mode == net::OnlineSetup::Mode::host && setup.relay.empty()) {
+#ifndef GORVENDAL_BUILT_IN_RELAY
+            std::fprintf(stderr,
+                         "gorvendal: this build cannot run the relay itself: --host "
+                         "needs --relay ADDRESS (see --help)\n");
+            return 2;
+#else
             builtInRelay = std::make_unique<relay::RelayThread>();
             relay::Options options;
             options.port = kRelayPort;
@@ -72,6 +83,7 @@ int main(int argc, char** argv) {
             const std::string port = std::to_string(builtInRelay->port());
             setup.relay = "127.0.0.1:" + port;
             setup.shareAddress = net::lanAddress() + ":" + port;
+#endif
         }
         setup.hostSide = line.hostSide;
         setup.tokenFolder = RecordingSetup{}.folder;
