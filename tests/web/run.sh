@@ -94,3 +94,9 @@ else
 fi
 NODE_PATH=$node_dir/node_modules timeout 600 node "$root/tests/web/web_test.cjs" \
     "$root/build-web" "$root/build/game" "$work"
+status=$?
+
+# The page on a phone's touch screen (touch_test.cjs, with web_test.cjs's helpers).
+NODE_PATH=$node_dir/node_modules timeout 300 node "$root/tests/web/touch_test.cjs" \
+    "$root/build-web" "$root/build/game" "$work/touch" || status=1
+exit $status

@@ -77,7 +77,8 @@ while read -r room host guest; do
     dir=$work/$room
     side "$host" "$dir/host" --room "$room" --seat white --create --token tok
     host_job=$!
-    wait_for_line "$dir/host/err.txt" room || fail "the host did not take its seat: $(cat "$dir/host/err.txt")"
+    wait_for_line "$dir/host/err.txt" room ||
+        fail "the host did not take its seat: $(cat "$dir/host/err.txt")"
     side "$guest" "$dir/guest" --room "$room" --seat black --token tok
     guest_job=$!
     wait "$host_job" "$guest_job"
@@ -100,8 +101,9 @@ while read -r room host guest; do
         fail "the recordings differ: $(head -n 6 "$dir/diff")"
     checks=$(lines_of "$dir/host/rec.txt" | grep -c '^check')
     [ "$checks" -gt 0 ] || fail "no check in the recordings"
+    lines=$(lines_of "$dir/host/rec.txt" | wc -l)
     [ "$failed" -eq 0 ] &&
-        echo "ok: $room: $host hosts, $guest joins: the same $(lines_of "$dir/host/rec.txt" | wc -l) lines, $checks checks"
+        echo "ok: $room: $host hosts, $guest joins: the same $lines lines, $checks checks"
 done <<EOF
 WINHOST windows linux
 WINGUEST linux windows
