@@ -8,8 +8,9 @@
 // - sideways, taps on "Nouvelle partie" and the placements: each press reaches the game
 //   where the finger touched (within the picture pixels that one CSS pixel covers), and each
 //   release in a frame after its press's, taps shorter than a frame included (a press and a
-//   release in the same frame would cancel out); then the Escape button opens the menu. The
-//   canvas equals the runner's picture after the same records and the same Escape.
+//   release in the same frame would cancel out), and the twenty pieces are on the board; then
+//   the Escape button opens the menu. The canvas equals the runner's picture after the same
+//   records and the same Escape.
 //
 // Usage: node touch_test.cjs SITE_DIR GAME_DIR WORK_DIR (as web_test.cjs)
 'use strict';
@@ -171,8 +172,11 @@ async function main() {
         const shown = await game.canvas();
         const read = await game.recordsRead(shown.frames);
         const escapes = read.filter(([, offset]) => offset === 'escape').length;
-        const script = web.replayScript(read, shown.frames, ['shot touch.bmp']);
+        const script = web.replayScript(read, shown.frames, ['shot touch.bmp', 'dump board.json']);
         const folder = web.runReplay('touch', script);
+        const placed = web.readDump(path.join(folder, 'board.json'))
+                           .cells.filter((cell) => cell.occupied !== -1).length;
+        web.check(placed === 20, 'the taps placed the twenty pieces', `${placed} on the board`);
         web.check(escapes === 2, 'the Escape button gives the game the key\'s press and release',
                   `${escapes} Escape records`);
         web.comparePictures(`taps on a phone: a new game, the placements, the Escape ` +
