@@ -112,19 +112,17 @@ async function main() {
             }
         });
 
-        // "Nouvelle partie" (white's first piece goes where it was tapped, as in web_test.cjs),
-        // then the other placements: black on row 4, white on row 10.
+        // "Nouvelle partie", a quick tap: its press is over when the placement begins (a click
+        // held longer places white's first piece where it was, as web_test.cjs's does). Then
+        // the twenty placements, white on row 10 and black on row 4 in turn.
         const targets = [web.menuButton(1)];
         for (let i = 0; i < 10; i++) {
-            targets.push(web.square(2 + i, 4));
-            if (i < 9) {
-                targets.push(web.square(2 + i, 10));
-            }
+            targets.push(web.square(2 + i, 10), web.square(2 + i, 4));
         }
         for (let i = 0; i < targets.length; i++) {
-            await tapPicture(game, targets[i], i % 2 === 1);
+            await tapPicture(game, targets[i], i % 2 === 0);
         }
-        const quickTaps = Math.floor(targets.length / 2);
+        const quickTaps = Math.ceil(targets.length / 2);
         const logged = await game.records();
         // Where the cursor was at each press, and the frames of each press and release.
         const cursor = {x: 390, y: 290};
