@@ -10,8 +10,9 @@
 #   3. generates the pictures and sounds with the generator built for this machine
 #      (build-win/host/), since they are the same files on every target;
 #   4. cross-builds gorvendal.exe, its launcher against the computer ("Jouer contre
-#      l'ordinateur.exe") and gorvendal-replay.exe (build-win/), lays out the portable folder
-#      build-win/game/ and zips it.
+#      l'ordinateur.exe") and gorvendal-replay.exe (build-win/), with online play over ws://
+#      (Boost's headers from libboost1.81-dev), lays out the portable folder build-win/game/ and
+#      zips it.
 #
 # Usage: scripts/build-windows.sh [--libraries-only | CMAKE_ARGUMENT...]
 #   --libraries-only   stop after step 2 and print the libraries' prefix
@@ -39,7 +40,7 @@ cannot_run() {
     log "cannot run here: $*"
     exit 3
 }
-required=(mingw-w64 wine wine64 cmake make pkg-config fonts-dejavu-core)
+required=(mingw-w64 wine wine64 cmake make pkg-config fonts-dejavu-core libboost1.81-dev)
 mapfile -t missing < <(gorvendal_missing_packages "${required[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
     command -v apt-get >/dev/null || cannot_run "${missing[*]} missing, and no apt-get to install them"
@@ -139,11 +140,18 @@ log "building the game for Windows (build-win)"
 if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$build/libraries"
 fi
+# Online play: the connection to the relay is Boost.Beast and Boost.Asio, header-only, from
+# Debian's libboost1.81-dev. The cross compiler is given a folder holding a link to its boost/
+# alone, never this machine's whole /usr/include, whose C library is not Windows'.
+boost_headers=$build/boost-headers
+mkdir -p "$boost_headers"
+ln -sfn /usr/include/boost "$boost_headers/boost"
 # Optimised as the Linux build is (-O2): GCC 12 at -O3 also warns falsely of overlapping copies
 # inside std::string (-Wrestrict), which a build with warnings as errors would stop at.
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DGORVENDAL_ASSETS_DIR="$host/game" "$@" >/dev/null
+    -DGORVENDAL_ASSETS_DIR="$host/game" -DGORVENDAL_BOOST_INCLUDE_DIR="$boost_headers" \
+    "$@" >/dev/null
 echo "$prefix" >"$build/libraries"
 cmake --build "$build" -j "$jobs"
 

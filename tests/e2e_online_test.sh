@@ -9,13 +9,20 @@
 #
 # The cursor is one for both players and moves by relative motion only, so each side moves from
 # where the other left it: the squares are fixed, and so is every motion.
+#
+# Under wine (GORVENDAL_E2E_WINE=1) the window is the Windows build's gorvendal.exe; the relay and
+# the runner are the Linux build's.
 # Usage: e2e_online_test.sh GAME_DIR SOURCE_DIR
 source "$(dirname "$0")/e2e/lib.sh"
 
-if [ "$E2E_WINE" = 1 ]; then
-    echo "skipped: online play is not part of the Windows build"
-    exit 0
-fi
+# The game's --join ADDRESS/CODE, started in the game's folder.
+start_join() {
+    if [ "$E2E_WINE" = 1 ]; then
+        e2e_start_command "$E2E_WORK" wine "$E2E_FOLDER/gorvendal.exe" --join "$1"
+    else
+        e2e_start_command "$E2E_FOLDER" ./gorvendal --join "$1"
+    fi
+}
 
 host_pid=""
 stop_helpers() {
@@ -53,8 +60,8 @@ black_turn() {
 } >"$E2E_WORK/white.txt"
 host_folder=$E2E_WORK/host
 mkdir -p "$host_folder/sauv"
-ln -s "$E2E_GAME_DIR/bitmaps" "$E2E_GAME_DIR/waves" "$host_folder/"
-(cd "$host_folder" && exec "$E2E_GAME_DIR/gorvendal-replay" --relay "$address" --room DESK1 \
+ln -s "$E2E_REFERENCE_DIR/bitmaps" "$E2E_REFERENCE_DIR/waves" "$host_folder/"
+(cd "$host_folder" && exec "$E2E_REFERENCE_DIR/gorvendal-replay" --relay "$address" --room DESK1 \
     --seat white --create --record rec.txt "$E2E_WORK/white.txt" >out.txt 2>err.txt) &
 host_pid=$!
 host_seated() {
@@ -63,7 +70,7 @@ host_seated() {
 e2e_wait_until 10 host_seated || e2e_fail "the runner did not make the room: \
 $(cat "$host_folder/err.txt")"
 
-e2e_start_command "$E2E_FOLDER" ./gorvendal --join "$address/DESK1"
+start_join "$address/DESK1"
 grep -q "^Room DESK1 on $address, you play black" "$E2E_WORK/game.out" ||
     e2e_fail "the game does not say its room and seat: $(cat "$E2E_WORK/game.out")"
 e2e_pass "the window joined room DESK1 as black"
@@ -93,7 +100,7 @@ E2E_GAME_PID=""
 printf '%s\n' "$E2E_FOLDER"/replays/*.txt >"$E2E_WORK/first-recordings"
 [ -s "$E2E_FOLDER/replays/online-DESK1.token" ] || e2e_fail "no token kept for room DESK1"
 [ -d "$E2E_FOLDER/online/DESK1/sauv" ] || e2e_fail "the match has no folder of its own"
-e2e_start_command "$E2E_FOLDER" ./gorvendal --join "$address/DESK1"
+start_join "$address/DESK1"
 grep -q '^caught up: ' "$E2E_WORK/game.err" || e2e_fail "the game did not catch up: \
 $(cat "$E2E_WORK/game.err")"
 e2e_pass "the window came back to its seat: $(grep '^caught up: ' "$E2E_WORK/game.err")"

@@ -46,6 +46,9 @@ const char* const kUsage =
     "                   (online play is not part of this build: the desktop game for Linux\n"
     "                   has it)\n"
 #endif
+#if defined(GORVENDAL_ONLINE) && !defined(GORVENDAL_BUILT_IN_RELAY)
+    "                   (this build cannot run the relay itself: --host needs --relay)\n"
+#endif
     "  --help           this text\n"
     "  A wss:// relay's certificate must be one the system trusts, or be in the file\n"
     "  that the environment variable GORVENDAL_RELAY_CA names (a relay's own,\n"

@@ -23,7 +23,9 @@
 // The page keeps a seat's token in the browser's session storage (web/module.js), mirrored into
 // this folder.
 constexpr const char* kWebTokenFolder = "/session";
-#else
+#endif
+
+#ifdef GORVENDAL_BUILT_IN_RELAY
 #include "net/link/lan_address.h"
 #include "relay/relay.h"
 
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
 #endif
     plat::selectSdlBackend();
 #ifdef GORVENDAL_ONLINE
-#ifndef __EMSCRIPTEN__
+#ifdef GORVENDAL_BUILT_IN_RELAY
     // Serves the match from start to end when the game runs the relay itself.
     std::unique_ptr<relay::RelayThread> builtInRelay;
 #endif
@@ -77,6 +79,12 @@ int main(int argc, char** argv) {
         setup.tokenFolder = kWebTokenFolder;
 #else
         if (setup.mode == net::OnlineSetup::Mode::host && setup.relay.empty()) {
+#ifndef GORVENDAL_BUILT_IN_RELAY
+            std::fprintf(stderr,
+                         "gorvendal: this build cannot run the relay itself: --host "
+                         "needs --relay ADDRESS (see --help)\n");
+            return 2;
+#else
             builtInRelay = std::make_unique<relay::RelayThread>();
             relay::Options options;
             options.port = kRelayPort;
@@ -89,6 +97,7 @@ int main(int argc, char** argv) {
             const std::string port = std::to_string(builtInRelay->port());
             setup.relay = "127.0.0.1:" + port;
             setup.shareAddress = net::lanAddress() + ":" + port;
+#endif
         }
         setup.tokenFolder = RecordingSetup{}.folder;
 #endif

@@ -460,11 +460,11 @@ game did: exit $frames 0"
     e2e_pass "the replay's last picture is the window's"
 }
 
-# e2e_start_relay: a gorvendal-relay of the build on 127.0.0.1, on a free port, ended with the
+# e2e_start_relay: a gorvendal-relay of the Linux build on 127.0.0.1, on a free port, ended with the
 # test; its address (127.0.0.1:PORT) in E2E_RELAY_ADDRESS.
 E2E_RELAY_ADDRESS=""
 e2e_start_relay() {
-    "$E2E_GAME_DIR/gorvendal-relay" --address 127.0.0.1 --port 0 >"$E2E_WORK/relay.out" \
+    "$E2E_REFERENCE_DIR/gorvendal-relay" --address 127.0.0.1 --port 0 >"$E2E_WORK/relay.out" \
         2>"$E2E_WORK/relay.err" &
     E2E_HELPER_PIDS+=($!)
     e2e_wait_until 10 grep -q "^listening " "$E2E_WORK/relay.out" ||

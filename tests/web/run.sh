@@ -112,4 +112,7 @@ if [ ! -x "$root/build/game/gorvendal-relay" ]; then
 fi
 NODE_PATH=$node_dir/node_modules timeout 400 node "$root/tests/web/online_test.cjs" \
     "$root/build-web" "$root/build/game" "$work/online" || status=1
+# The page on a phone's touch screen (touch_test.cjs, with web_test.cjs's helpers).
+NODE_PATH=$node_dir/node_modules timeout 300 node "$root/tests/web/touch_test.cjs" \
+    "$root/build-web" "$root/build/game" "$work/touch" || status=1
 exit $status

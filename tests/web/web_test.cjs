@@ -222,10 +222,11 @@ const kPressed = 0x80;
 // shown before each, bytes transferred.
 class GamePage {
     // `browser`: the browser, or one of its contexts (a visitor of its own, with its own cache).
-    static async open(browser, url) {
+    // `viewport`: puppeteer's, a phone's with touch for the touch test.
+    static async open(browser, url, viewport = {width: 1280, height: 900}) {
         const page = await browser.newPage();
         const game = new GamePage(page);
-        await page.setViewport({width: 1280, height: 900});
+        await page.setViewport(viewport);
         page.on('console', (message) => {
             if (message.type() === 'error') {
                 game.errors.push(message.text());
@@ -442,6 +443,8 @@ function replayScript(logged, frames, ending, opening = []) {
             lines.push(`move 0 ${data}`);
         } else if (offset === kButton0) {
             lines.push(data & kPressed ? 'press' : 'release');
+        } else if (offset === 'escape') {
+            lines.push(`escape ${data}`);  // the Escape key, 'down' or 'up'
         } else {
             throw new Error(`unexpected record ${offset} ${data}`);
         }
@@ -477,15 +480,19 @@ function readDump(file) {
 // ---------------------------------------------------------------------------------------------
 // The test
 // ---------------------------------------------------------------------------------------------
-async function main() {
-    const plain = await serve(false);
-    const gzip = await serve(true);
-    const browser = await puppeteer.launch({
+function launchBrowser() {
+    return puppeteer.launch({
         executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
         headless: true,
         args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
                '--autoplay-policy=no-user-gesture-required'],
     });
+}
+
+async function main() {
+    const plain = await serve(false);
+    const gzip = await serve(true);
+    const browser = await launchBrowser();
     try {
         await run(browser, `http://127.0.0.1:${plain.address().port}/`,
                   `http://127.0.0.1:${gzip.address().port}/`);
@@ -861,12 +868,24 @@ async function computerOpponent(browser, url) {
     await game.page.close();
 }
 
-main().then(
-    () => {
-        console.log(`web: ${failures === 0 ? 'all checks passed' : `${failures} failed`}`);
-        process.exit(failures === 0 ? 0 : 1);
-    },
-    (error) => {
-        fail(`the test stopped: ${error && error.stack ? error.stack : error}`);
-        process.exit(1);
-    });
+// Runs a test's main function, then ends the process with its verdict.
+function runTest(testMain) {
+    testMain().then(
+        () => {
+            console.log(`web: ${failures === 0 ? 'all checks passed' : `${failures} failed`}`);
+            process.exit(failures === 0 ? 0 : 1);
+        },
+        (error) => {
+            fail(`the test stopped: ${error && error.stack ? error.stack : error}`);
+            process.exit(1);
+        });
+}
+
+// The helpers, for the page's other tests (touch_test.cjs): the same command line.
+module.exports = {
+    pass, fail, check, serve, launchBrowser, runReplay, comparePictures, GamePage, square,
+    menuButton, replayScript, readDump, runTest, kMouseX, kMouseY, kButton0, kPressed,
+};
+if (require.main === module) {
+    runTest(main);
+}

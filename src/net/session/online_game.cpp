@@ -30,6 +30,34 @@ namespace net {
 
 namespace {
 
+// Makes `to` show the files of the folder `from`: a link to it where links can be made; else
+// (Windows lets few users make them) a folder of hard links to its files, or of copies where the
+// disk has no hard links either (a FAT memory stick).
+bool shareFolder(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::error_code& error) {
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(from, to, error);
+    if (!error) {
+        return true;
+    }
+    error.clear();
+    fs::create_directories(to, error);
+    fs::recursive_directory_iterator entry(from, error);
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const fs::path target = to / entry->path().lexically_relative(from);
+        if (entry->is_directory(error)) {
+            fs::create_directories(target, error);
+        } else if (!error) {
+            fs::create_hard_link(entry->path(), target, error);
+            if (error) {
+                error.clear();
+                fs::copy_file(entry->path(), target, fs::copy_options::overwrite_existing, error);
+            }
+        }
+    }
+    return !error;
+}
+
 constexpr double kAnswerSeconds = 30;
 std::string refusalText(const Refused& refused) {
     std::string text = std::string("the relay refused: ") + refusalName(refused.reason);
@@ -670,8 +698,7 @@ bool enterMatchFolder(std::string& problem) {
     for (const char* shared : {"bitmaps", "waves", "fonts"}) {
         const fs::path link = folder / shared;
         if (fs::exists(home / shared, error) && !fs::exists(fs::symlink_status(link, error))) {
-            fs::create_directory_symlink(home / shared, link, error);
-            if (error) {
+            if (!shareFolder(home / shared, link, error)) {
                 problem = "cannot link " + link.string() + ": " + error.message();
                 return false;
             }

@@ -31,6 +31,10 @@
 //   the page stays alive, the socket's messages come in, and the pointer is followed. An
 //   inactive page in a match keeps asking the gate now and then, so that its connection is
 //   served.
+// - Touch. SDL turns a finger on the canvas into the left button and its position, so a tap acts
+//   as a click where the finger touched. A tap is often shorter than a frame, and a press and a
+//   release given between the same two frames cancel out: a release that comes in the frame of
+//   its press is held, with the button events after it, until a frame has seen the press.
 // - The end. "Quitter", Escape on the result picture and the end of the message loop end the
 //   program; the page is then told, and says so (web/index.html).
 // - Saved games are files in the browser's storage (web/module.js): once one is written, they are
@@ -43,6 +47,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/frame_gate.h"
 #include "platform/objects.h"
@@ -157,6 +162,8 @@ class WebBackend final : public sdl::SdlBase {
 
   private:
     void handleEvent(const SDL_Event& event);
+    void handleButton(const SDL_Event& event);
+    void releaseHeldButtons();
     void push(std::uint32_t offset, std::int32_t data);
     void catchUpWithPointer();
     void pushEdgeRecords();
@@ -169,6 +176,13 @@ class WebBackend final : public sdl::SdlBase {
     int cursorX_ = kCursorStartX;
     int cursorY_ = kCursorStartY;
     unsigned unseenFrames_ = 0;
+
+    // The frames shown; the frame in which each button's last press was given (left, right);
+    // the button events held until a frame has seen the press before them, since that frame.
+    std::uint64_t framesShown_ = 0;
+    std::uint64_t pressFrame_[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    std::vector<SDL_Event> heldButtons_;
+    std::uint64_t heldSince_ = 0;
 };
 
 bool WebBackend::openWindow(const char* title) {
@@ -202,6 +216,9 @@ void WebBackend::setWindowTitle(const char* title) {
 }
 
 bool WebBackend::pollSystemMessage(Message& message) {
+    if (!heldButtons_.empty() && heldSince_ != framesShown_ && active_) {
+        releaseHeldButtons();
+    }
     for (;;) {
         if (takeQueued(message)) {
             return true;
@@ -261,18 +278,7 @@ void WebBackend::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (active_) {
-                const std::int32_t data = event.type == SDL_MOUSEBUTTONDOWN ? kButtonPressed : 0;
-                const bool left = event.button.button == SDL_BUTTON_LEFT;
-                if (left || event.button.button == SDL_BUTTON_RIGHT) {
-                    if (event.button.x >= 0 && event.button.y >= 0) {
-                        pointerKnown_ = true;
-                        pointerX_ = event.button.x;
-                        pointerY_ = event.button.y;
-                    }
-                    // The click acts where the pointer is.
-                    catchUpWithPointer();
-                    push(left ? kMouseOffsetButton0 : kMouseOffsetButton1, data);
-                }
+                handleButton(event);
             }
             break;
         case SDL_KEYDOWN:
@@ -280,6 +286,42 @@ void WebBackend::handleEvent(const SDL_Event& event) {
             break;
         default:
             break;
+    }
+}
+
+void WebBackend::handleButton(const SDL_Event& event) {
+    const bool left = event.button.button == SDL_BUTTON_LEFT;
+    if (!left && event.button.button != SDL_BUTTON_RIGHT) {
+        return;
+    }
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    std::uint64_t& pressFrame = pressFrame_[left ? 0 : 1];
+    if (!heldButtons_.empty() || (!down && pressFrame == framesShown_)) {
+        if (heldButtons_.empty()) {
+            heldSince_ = framesShown_;
+        }
+        heldButtons_.push_back(event);
+        return;
+    }
+    if (event.button.x >= 0 && event.button.y >= 0) {
+        pointerKnown_ = true;
+        pointerX_ = event.button.x;
+        pointerY_ = event.button.y;
+    }
+    // The click acts where the pointer is.
+    catchUpWithPointer();
+    push(left ? kMouseOffsetButton0 : kMouseOffsetButton1, down ? kButtonPressed : 0);
+    if (down) {
+        pressFrame = framesShown_;
+    }
+}
+
+void WebBackend::releaseHeldButtons() {
+    // Given in their order; a release in the frame of its press is held again, with the rest.
+    std::vector<SDL_Event> held;
+    held.swap(heldButtons_);
+    for (const SDL_Event& event : held) {
+        handleButton(event);
     }
 }
 
@@ -337,6 +379,7 @@ bool WebBackend::present(const std::uint16_t* pixels, int width, int height) {
     if (!presenter_.present(pixels, width, height)) {
         return false;
     }
+    ++framesShown_;
     webFrameShown();
     webWaitForAnimationFrame();
     return true;
