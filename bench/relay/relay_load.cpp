@@ -410,10 +410,10 @@ int main(int argc, char** argv) {
     // machine's other work.
     const char* pace = "";
     if (forwardedPerSecond < 0.95 * rooms * kFramesPerSecond) {
-        pace = ownSeconds / seconds > 0.8     ? ": they, not the relay, set the pace of this run"
-               : cpuSeconds / seconds > 0.8   ? ": the relay set the pace of this run"
-                                              : ": neither process had a whole processor: the "
-                                                "machine's other work set the pace of this run";
+        pace = ownSeconds / seconds > 0.8   ? ": they, not the relay, set the pace of this run"
+               : cpuSeconds / seconds > 0.8 ? ": the relay set the pace of this run"
+                                            : ": neither process had a whole processor: the "
+                                              "machine's other work set the pace of this run";
     }
     std::printf("relay: the benchmark's own players used %.2f s of processor time a second%s\n",
                 ownSeconds / seconds, pace);

@@ -1,6 +1,7 @@
 // A game's connection to gorvendal-relay: a binary WebSocket through Boost.Beast, on the calling
-// thread (relay_link.cpp); in the web page, the browser's WebSocket (relay_link_web.cpp). Messages sent are queued and written in order; messages received are decoded as the
-// relay's (a malformed one ends the connection) and kept until taken.
+// thread (relay_link.cpp); in the web page, the browser's WebSocket (relay_link_web.cpp). Messages
+// sent are queued and written in order; messages received are decoded as the relay's (a malformed
+// one ends the connection) and kept until taken.
 #pragma once
 
 #include <cstdint>

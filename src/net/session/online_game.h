@@ -1,8 +1,9 @@
-// Online play in the game, on the desktop and in the web page: this program's seat in a room of gorvendal-relay, and the
-// lockstep of net/peer/lockstep.h run from the back end's message poll. The frames this side
-// writes run at once and go to the relay as they end; the other side's run once they have come,
-// while the window stays responsive (platform/frame_gate.h). A room's log that comes first (a
-// rejoin, a spectator who comes in late) runs fast, nothing shown, until the present.
+// Online play in the game, on the desktop and in the web page: this program's seat in a room of
+// gorvendal-relay, and the lockstep of net/peer/lockstep.h run from the back end's message poll.
+// The frames this side writes run at once and go to the relay as they end; the other side's run
+// once they have come, while the window stays responsive (platform/frame_gate.h). A room's log that
+// comes first (a rejoin, a spectator who comes in late) runs fast, nothing shown, until the
+// present.
 //
 // The window title says where the match stands (the room's code, connected, waiting for the other
 // player, desync, connection lost), outside the game's picture (the page shows it beside the
