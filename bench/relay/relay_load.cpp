@@ -40,12 +40,13 @@
 #include <vector>
 
 #include "net/messages.h"
+#include "net/peer/match_clock.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
+using net::Clock;
 
 namespace {
 

@@ -6,7 +6,7 @@
 //   the picture's 4:3 shape, lies inside the screen beside the button, and fills the screen's
 //   width (upright) or the stage's height (sideways);
 // - sideways, taps on "Nouvelle partie" and the placements: each press reaches the game
-//   where the finger touched (within the picture pixels that one CSS pixel covers), and each
+//   where the finger touched (within the picture pixels that two CSS pixels cover), and each
 //   release in a frame after its press's, taps shorter than a frame included (a press and a
 //   release in the same frame would cancel out), and the twenty pieces are on the board; then
 //   the Escape button opens the menu. The canvas equals the runner's picture after the same
@@ -141,13 +141,17 @@ async function main() {
                 heldLate += pressFrame !== null && frame > pressFrame ? 1 : 0;
             }
         }
+        // A tap lands on a whole CSS pixel, and the canvas may sit at a fraction of one (the
+        // header's height): two CSS pixels' worth of picture pixels, at most, between the target
+        // and the press.
         const scale = 800 / game.canvasBox.width;
+        const within = 2 * scale + 1;
         const missed = targets.findIndex((target, i) => !presses[i] ||
-            Math.abs(presses[i].x - target.x) > scale + 1 ||
-            Math.abs(presses[i].y - target.y) > scale + 1);
+            Math.abs(presses[i].x - target.x) > within ||
+            Math.abs(presses[i].y - target.y) > within);
         web.check(presses.length === targets.length && missed < 0,
                   `${targets.length} taps: each pressed where the finger touched ` +
-                      `(within ${scale.toFixed(1)} picture pixels)`,
+                      `(within ${within.toFixed(1)} picture pixels)`,
                   `${presses.length} presses; tap ${missed}: ${JSON.stringify(presses[missed])} ` +
                       `for ${JSON.stringify(targets[missed])}`);
         const touches = await game.page.evaluate(() => window.gorvendalTouches);

@@ -126,7 +126,9 @@ bool expectHost(SSL* native, const std::string& host) {
 
 }  // namespace
 
-struct RelayLink::Impl {
+struct RelayLink::Impl : StateFields {
+    using StateFields::StateFields;
+
     asio::io_context io;
 #if GORVENDAL_TLS
     ssl::context tls{ssl::context::tls_client};
@@ -134,13 +136,8 @@ struct RelayLink::Impl {
     std::optional<Socket> ws;  // made by connect(), plain or TLS as the address says
     beast::flat_buffer buffer;
     std::deque<std::string> outbox;
-    std::deque<net::Message> inbox;
     bool writing = false;
     bool reading = false;
-    bool open = false;
-    std::string problem;
-    std::uint64_t sent = 0;
-    std::uint64_t received = 0;
 
     // Does `act` with the WebSocket stream, whichever it is.
     template <class Act>
@@ -238,7 +235,7 @@ struct RelayLink::Impl {
     }
 };
 
-RelayLink::RelayLink() : impl_(std::make_unique<Impl>()) {}
+RelayLink::RelayLink() : impl_(std::make_unique<Impl>(state_)) {}
 RelayLink::~RelayLink() = default;
 
 bool RelayLink::connect(const std::string& address) {
@@ -365,23 +362,6 @@ void RelayLink::poll(double limit) {
     m.runUntil([&] { return !m.inbox.empty() || !m.open; }, limit);
 }
 
-bool RelayLink::take(net::Message& message) {
-    if (impl_->inbox.empty()) {
-        return false;
-    }
-    message = std::move(impl_->inbox.front());
-    impl_->inbox.pop_front();
-    return true;
-}
-
-bool RelayLink::open() const {
-    return impl_->open;
-}
-
-const std::string& RelayLink::problem() const {
-    return impl_->problem;
-}
-
 void RelayLink::close() {
     Impl& m = *impl_;
     if (!m.open) {
@@ -397,14 +377,6 @@ void RelayLink::close() {
     });
     m.runUntil([&] { return done; }, 3);
     m.open = false;
-}
-
-std::uint64_t RelayLink::bytesSent() const {
-    return impl_->sent;
-}
-
-std::uint64_t RelayLink::bytesReceived() const {
-    return impl_->received;
 }
 
 }  // namespace net

@@ -42,15 +42,12 @@ bool socketUrl(const std::string& address, std::string& url, std::string& proble
 
 }  // namespace
 
-struct RelayLink::Impl {
+struct RelayLink::Impl : StateFields {
+    using StateFields::StateFields;
+
     EMSCRIPTEN_WEBSOCKET_T socket = 0;
-    std::deque<Message> inbox;
     bool opened = false;  // the handshake is done
-    bool open = false;    // and the connection has not ended since
     bool ended = false;   // closed, failed or refused
-    std::string problem;
-    std::uint64_t sent = 0;
-    std::uint64_t received = 0;
 
     void end(const std::string& why) {
         if (ended) {
@@ -116,7 +113,7 @@ struct RelayLink::Impl {
     }
 };
 
-RelayLink::RelayLink() : impl_(std::make_unique<Impl>()) {}
+RelayLink::RelayLink() : impl_(std::make_unique<Impl>(state_)) {}
 
 RelayLink::~RelayLink() {
     if (impl_->socket > 0) {
@@ -180,23 +177,6 @@ void RelayLink::poll(double seconds) {
     }
 }
 
-bool RelayLink::take(Message& message) {
-    if (impl_->inbox.empty()) {
-        return false;
-    }
-    message = std::move(impl_->inbox.front());
-    impl_->inbox.pop_front();
-    return true;
-}
-
-bool RelayLink::open() const {
-    return impl_->open;
-}
-
-const std::string& RelayLink::problem() const {
-    return impl_->problem;
-}
-
 void RelayLink::close() {
     Impl& m = *impl_;
     if (!m.open) {
@@ -217,14 +197,6 @@ void RelayLink::close() {
     }
     m.open = false;
     m.ended = true;
-}
-
-std::uint64_t RelayLink::bytesSent() const {
-    return impl_->sent;
-}
-
-std::uint64_t RelayLink::bytesReceived() const {
-    return impl_->received;
 }
 
 }  // namespace net
