@@ -85,7 +85,7 @@ class Match {
             const net::Message message = net::drivenFrameMessage(frame, lines);
             written_.keep(frame, message);
             sentFrames_ += 1;
-            if (awaitingLog_ || written_.resending()) {
+            if (framesOwed()) {
                 written_.queue(frame);  // it goes after the frames the relay lost
             } else {
                 link_->send(message);
@@ -107,13 +107,12 @@ class Match {
                 link_->send(net::noteMessage("desync " + std::to_string(desyncAt_)));
                 throw MatchEnded{5, "desync " + std::to_string(desyncAt_)};
             }
-            if (endFrame_ >= 0 && ran >= endFrame_ &&
-                (!link_->open() || awaitingLog_ || written_.resending())) {
-                // The match is over, but not every frame of this side's has reached the relay.
-                wait();
-                continue;
-            }
             if (endFrame_ >= 0 && ran >= endFrame_) {
+                if (!link_->open() || framesOwed()) {
+                    // Over, but not every frame of this side's has reached the relay yet.
+                    wait();
+                    continue;
+                }
                 // Said for whoever has not heard both players' ends (one who came back, a
                 // spectator who came in since).
                 link_->send(net::noteMessage("end " + std::to_string(ran)));
@@ -187,6 +186,8 @@ class Match {
 
   private:
     bool catchingUp(int ran) const { return logLeft_ > 0 || ran < logEnd_; }
+    // After a reconnection, frames this side wrote that the relay may lack are still to go.
+    bool framesOwed() const { return awaitingLog_ || written_.resending(); }
 
     // The connection dropped with no refusal (a network fault): a new one takes the seat back
     // with its token (a spectator watches again), tried until the relay has been silent for
@@ -266,7 +267,7 @@ class Match {
                 return false;
             }
         }
-        return !awaitingLog_ && !written_.resending() && budget_.take();
+        return !framesOwed() && budget_.take();
     }
 
     void runOwn(std::uint32_t n) {

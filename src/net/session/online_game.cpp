@@ -103,6 +103,8 @@ class OnlineGame {
 
   private:
     bool catchingUp() const { return logLeft_ > 0 || ran_ < logEnd_; }
+    // After a reconnection, frames this side wrote that the relay may lack are still to go.
+    bool framesOwed() const { return awaitingLog_ || written_.resending(); }
     bool runOthers(int n, const Arrived& frame);
     bool waitSome();
     void takeMessages();
@@ -317,7 +319,7 @@ bool OnlineGame::gate() {
     if (own_ >= 0 && !metOther_) {
         return waitSome();
     }
-    if (own_ >= 0 && drivesNextFrame() && (awaitingLog_ || written_.resending())) {
+    if (own_ >= 0 && drivesNextFrame() && framesOwed()) {
         return waitSome();  // this side's frames the relay lost go first
     }
     if (own_ >= 0 && drivesNextFrame()) {
@@ -377,7 +379,7 @@ void OnlineGame::frameEnded(int frame, const std::string& lines) {
     if (frame == driving_) {
         const Message message = drivenFrameMessage(frame, lines);
         written_.keep(frame, message);
-        if (!link_->open() || awaitingLog_ || written_.resending()) {
+        if (!link_->open() || framesOwed()) {
             written_.queue(frame);  // it goes after the frames the relay lost
         } else {
             link_->send(message);
