@@ -97,15 +97,30 @@ NODE_PATH=$node_dir/node_modules timeout 600 node "$root/tests/web/web_test.cjs"
     "$root/build-web" "$root/build/game" "$work"
 status=$?
 
-# Online play: what the page's download grew by for it (gzip -9 of the program and its script;
-# the page before online play measured at commit 963b9cf), then the page against a runner
-# through a real relay that serves the page (online_test.cjs).
+# Online play: what it adds to the page's download (gzip -9 of the program and its script), the
+# page against the same page built from the same tree without online play (the target
+# gorvendal-offline of web/web.cmake); then the page against a runner through a real relay that
+# serves the page (online_test.cjs). The page at 963b9cf, before online play, made 772161 bytes:
+# the figure the page's growth since then is given against.
 online_before=772161
-online_after=$(($(gzip -9 <"$root/build-web/gorvendal.js" | wc -c) +
-    $(gzip -9 <"$root/build-web/gorvendal.wasm" | wc -c)))
-echo "web: online: the page's program and script, gzip -9: $online_after bytes," \
-    "$((online_after - online_before)) more than the $online_before bytes of the page" \
-    "without online play (goal: under 51200)"
+page_bytes() {
+    echo $(($(gzip -9 <"$1/gorvendal.js" | wc -c) + $(gzip -9 <"$1/gorvendal.wasm" | wc -c)))
+}
+# emcc's JavaScript tools find Debian's JavaScript modules when told where (as in build-web.sh).
+if ! NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs cmake --build \
+    "$root/build-emscripten/game" -j 2 --target gorvendal-offline \
+    >"$root/build-emscripten-offline.log" 2>&1; then
+    tail -n 30 "$root/build-emscripten-offline.log"
+    echo "web: FAIL: the page without online play does not build" \
+        "(the whole log: build-emscripten-offline.log)"
+    exit 1
+fi
+online_with=$(page_bytes "$root/build-web")
+online_without=$(page_bytes "$root/build-emscripten/game/offline")
+echo "web: online: what online play adds to the page's program and script, gzip -9, measured" \
+    "against the same tree built without it: $((online_with - online_without)) bytes" \
+    "($online_with with it, $online_without without; goal: under 51200); the page has grown by" \
+    "$((online_with - online_before)) since 963b9cf, before online play ($online_before bytes)"
 if [ ! -x "$root/build/game/gorvendal-relay" ]; then
     echo "web: FAIL: no relay in $root/build/game"
     exit 1

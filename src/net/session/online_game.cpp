@@ -32,11 +32,15 @@ namespace {
 
 // Makes `to` show the files of the folder `from`: a link to it where links can be made; else
 // (Windows lets few users make them) a folder of hard links to its files, or of copies where the
-// disk has no hard links either (a FAT memory stick).
+// disk has no hard links either (a FAT memory stick). The page's file system always makes links,
+// so the page is not burdened with the walk of the folder.
 bool shareFolder(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::error_code& error) {
     namespace fs = std::filesystem;
     fs::create_directory_symlink(from, to, error);
+#ifdef __EMSCRIPTEN__
+    return !error;
+#else
     if (!error) {
         return true;
     }
@@ -56,6 +60,7 @@ bool shareFolder(const std::filesystem::path& from, const std::filesystem::path&
         }
     }
     return !error;
+#endif
 }
 
 constexpr double kAnswerSeconds = 30;

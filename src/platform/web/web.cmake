@@ -25,7 +25,7 @@ endif()
 
 set_target_properties(gorvendal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GORVENDAL_WEB_SITE}
                                            SUFFIX ".js")
-target_link_options(gorvendal PRIVATE
+set(web_link_options
     # The smallest program binaryen can make of it (the objects keep their own optimisation).
     -Oz
     # The game's loop blocks: every flip yields to the browser until its next animation frame.
@@ -48,6 +48,7 @@ target_link_options(gorvendal PRIVATE
     "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/bitmaps@/gorvendal/bitmaps"
     "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/waves@/gorvendal/waves"
     "SHELL:--preload-file ${GORVENDAL_WEB_FONT}@/gorvendal/fonts/DejaVuSans.ttf")
+target_link_options(gorvendal PRIVATE ${web_link_options})
 set_property(TARGET gorvendal APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/module.js ${CMAKE_CURRENT_LIST_DIR}/sdl_imports.txt
              ${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.txt ${CMAKE_CURRENT_LIST_DIR}/index.html
@@ -72,3 +73,13 @@ target_link_libraries(gorvendal PRIVATE gorvendal_net_web)
 target_compile_definitions(gorvendal PRIVATE GORVENDAL_ONLINE=1)
 target_compile_definitions(gorvendal_game PRIVATE GORVENDAL_ONLINE=1)
 target_link_options(gorvendal PRIVATE -lwebsocket.js)
+
+# The same page without online play, built only on demand (the target gorvendal-offline, into
+# offline/ of the build): the web stage weighs both, so that what online play adds to the
+# download is measured on the same tree, touch and the rest of the page counted on both sides.
+# (The game's library is shared, so its usage text names online play in both: a few bytes.)
+add_executable(gorvendal-offline EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/shell/main.cpp)
+target_link_libraries(gorvendal-offline PRIVATE gorvendal_computer gorvendal_game)
+set_target_properties(gorvendal-offline PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                      ${CMAKE_BINARY_DIR}/offline OUTPUT_NAME gorvendal SUFFIX ".js")
+target_link_options(gorvendal-offline PRIVATE ${web_link_options})
