@@ -60,6 +60,9 @@ Backend& backend() {
 }
 
 void setBackend(std::unique_ptr<Backend> newBackend) {
+    if (backendSlot()) {
+        detail::settleAllSurfaces();
+    }
     backendSlot() = std::move(newBackend);
 }
 
@@ -79,6 +82,14 @@ Object* findObject(Handle handle) {
     auto& objects = registry().objects;
     const auto found = objects.find(handle);
     return found == objects.end() ? nullptr : &found->second;
+}
+
+void settleAllSurfaces() {
+    for (auto& [handle, object] : registry().objects) {
+        if (auto* surface = std::get_if<SurfaceObject>(&object)) {
+            settledPixels(*surface);
+        }
+    }
 }
 
 void eraseObject(Handle handle) {
