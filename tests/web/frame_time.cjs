@@ -91,6 +91,11 @@ async function main() {
         const game = new web.GamePage(page);
         await game.load(`http://127.0.0.1:${server.address().port}/`);
         await game.waitForFrames(5);
+        // The play only: the start-up's frames (the pictures and the font loaded) are not play.
+        await page.evaluate(() => {
+            window.gorvendalFrameTimes.length = 0;
+            window.gorvendalUploadTimes.length = 0;
+        });
 
         const started = Date.now();
         const firstFrame = await game.frames();
