@@ -2,6 +2,7 @@
 // flips, lost surfaces and the pixel format the game checks.
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -237,6 +238,85 @@ TEST_F(PlatformTest, FlipShowsTheBackBuffer) {
     // Only a primary surface flips.
     EXPECT_FALSE(plat::flip(back));
     EXPECT_EQ(plat::headless::flipCount(), 1);
+}
+
+// A fill is written only once something needs it: what a blit after it leaves of it must be
+// there all the same, whether the blit covers the whole surface or not, keyed or not, and
+// whether the fill is the key (which a keyed blit over everything makes unneeded) or not.
+TEST_F(PlatformTest, AFillShowsWhereverTheBlitAfterItLeavesIt) {
+    const std::uint16_t key = 0xF81F;
+    const std::vector<std::uint16_t> frame = {key, 1, 2, key, 3, key, key, 4, 5, 6, key, 7};
+    struct Case {
+        const char* name;
+        std::uint32_t fill;  // 0x00BBGGRR
+        std::uint16_t fill565;
+        bool whole;
+        bool keyed;
+    };
+    const Case cases[] = {
+        {"the key, all of it, keyed", 0xFF00FF, key, true, true},
+        {"the key, all of it, unkeyed", 0xFF00FF, key, true, false},
+        {"the key, part of it, keyed", 0xFF00FF, key, false, true},
+        {"white, all of it, keyed", 0xFFFFFF, 0xFFFF, true, true},
+        {"white, all of it, unkeyed", 0xFFFFFF, 0xFFFF, true, false},
+        {"white, part of it, keyed", 0xFFFFFF, 0xFFFF, false, true},
+        {"white, part of it, unkeyed", 0xFFFFFF, 0xFFFF, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Handle sheet = surfaceWith(4, 3, frame, 0xFF00FF);
+        const Handle target = surfaceWith(9, 7, std::vector<std::uint16_t>(63, 0x1234));
+        ASSERT_TRUE(plat::colourFill(target, c.fill));
+        // The whole surface and beyond (clipped), or a part of it.
+        const Rect to = c.whole ? Rect{-2, -1, 11, 8} : Rect{2, 1, 7, 6};
+        ASSERT_TRUE(plat::blit(target, &to, sheet, nullptr, c.keyed));
+        // The same blit onto the fill's pixels written beforehand.
+        const Handle filled = surfaceWith(9, 7, std::vector<std::uint16_t>(63, c.fill565));
+        ASSERT_TRUE(plat::blit(filled, &to, sheet, nullptr, c.keyed));
+        const auto expected = pixelsOf(filled);
+        EXPECT_EQ(pixelsOf(target), expected);
+        // Where the frame's key pixels or the blit's edges leave a white fill, it shows.
+        if (c.fill565 != key) {
+            EXPECT_EQ(std::count(expected.begin(), expected.end(), c.fill565) > 0,
+                      c.keyed || !c.whole);
+        }
+        plat::release(sheet);
+        plat::release(target);
+        plat::release(filled);
+    }
+}
+
+// The headless flip takes the back buffer's pixels without a copy; the back buffer must still
+// hold the picture just shown, for a frame that draws over part of it, and for a reader.
+TEST_F(PlatformTest, AfterAFlipTheBackBufferStillHoldsThePictureShown) {
+    const Handle primary = plat::createPrimarySurface(display, 1, 0);
+    const Handle back = plat::getBackBuffer(primary);
+    const Handle sheet = surfaceWith(2, 2, {1, 2, 3, 4});
+    ASSERT_TRUE(plat::colourFill(back, 0xFFFFFF));
+    const Rect corner{0, 0, 2, 2};
+    ASSERT_TRUE(plat::blit(back, &corner, sheet, nullptr, false));
+    ASSERT_TRUE(plat::flip(primary));
+    std::vector<std::uint16_t> first(800 * 600, 0xFFFF);
+    first[0] = 1;
+    first[1] = 2;
+    first[800] = 3;
+    first[801] = 4;
+    EXPECT_EQ(plat::headless::shownPicture(), first);
+    EXPECT_EQ(pixelsOf(back), first);
+
+    // The next frame draws only a patch: the rest is the picture before.
+    ASSERT_TRUE(plat::flip(primary));
+    const Rect patch{10, 10, 12, 12};
+    ASSERT_TRUE(plat::blit(back, &patch, sheet, nullptr, false));
+    ASSERT_TRUE(plat::flip(primary));
+    std::vector<std::uint16_t> second = first;
+    second[10 * 800 + 10] = 1;
+    second[10 * 800 + 11] = 2;
+    second[11 * 800 + 10] = 3;
+    second[11 * 800 + 11] = 4;
+    EXPECT_EQ(plat::headless::shownPicture(), second);
+    EXPECT_EQ(plat::headless::flipCount(), 3);
+    plat::release(sheet);
 }
 
 TEST_F(PlatformTest, LostSurfacesRefuseBlitsFillsAndFlips) {

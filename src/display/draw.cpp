@@ -1,7 +1,8 @@
 #include "display/draw.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "common/platform_objects.h"
 #include "common/windows1252_text.h"
@@ -37,11 +38,36 @@ const char* zerosFor(int value) {
     return "";
 }
 
+// `zeros`, then `value` as %d writes it, then the text's zero: what the frame's 300 level numbers
+// need, without the cost of a formatted print each.
+void writeNumber(char* out, const char* zeros, int value) {
+    while (*zeros != '\0') {
+        *out++ = *zeros++;
+    }
+    // In unsigned arithmetic, so that the most negative value has its magnitude too.
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    char digits[10];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *out++ = '-';
+    }
+    while (count > 0) {
+        *out++ = digits[--count];
+    }
+    *out = '\0';
+}
+
 }  // namespace
 
 void formatNumber(char* out, int value, const char* prefix, const char* suffix, bool pad) {
     constexpr std::size_t kSize = 10000;
-    std::memset(out, 0, kSize);
+    // snprintf ends the text with its zero; only a failed call would leave the buffer as it was.
+    out[0] = '\0';
     const char* zeros = pad ? zerosFor(value) : "";
     const bool hasPrefix = prefix != nullptr && prefix[0] != '\0';
     const bool hasSuffix = suffix != nullptr && suffix[0] != '\0';
@@ -52,7 +78,7 @@ void formatNumber(char* out, int value, const char* prefix, const char* suffix, 
     } else if (hasPrefix) {
         std::snprintf(out, kSize, "%s %s%d", prefix, zeros, value);
     } else {
-        std::snprintf(out, kSize, "%s%d", zeros, value);
+        writeNumber(out, zeros, value);
     }
 }
 

@@ -94,6 +94,16 @@ class Backend {
     virtual bool openDisplay() = 0;
     virtual bool setMode(int width, int height, int bitsPerPixel) = 0;
     virtual bool present(const std::uint16_t* pixels, int width, int height) = 0;
+    // The same, for a back end that keeps the picture it shows (the headless one): it may take
+    // `pixels` in exchange for a vector of the same size whose contents mean nothing, instead of
+    // copying them; `exchanged` tells whether it did, and shownPixels() then gives the picture
+    // taken until the next presentation.
+    virtual bool presentByExchange(std::vector<std::uint16_t>& pixels, int width, int height,
+                                   bool& exchanged) {
+        exchanged = false;
+        return present(pixels.data(), width, height);
+    }
+    virtual const std::uint16_t* shownPixels() const { return nullptr; }
     virtual void closeDisplay() = 0;
     // True once the surfaces have been lost (another program took the display).
     virtual bool surfacesLost() const = 0;

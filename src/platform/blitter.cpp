@@ -1,6 +1,7 @@
 #include "platform/blitter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -184,12 +185,55 @@ struct ColumnMap {
     std::size_t runCount = 0;
 };
 
+// The parameters a column map is made of: the same ones give the same map.
+struct MapKey {
+    std::int64_t sourceLeft = -1;
+    std::int64_t sourceWidth = 0;
+    std::int64_t destinationWidth = 0;
+    std::int64_t skipped = 0;
+    std::size_t visibleWidth = 0;
+
+    bool operator==(const MapKey&) const = default;
+};
+
+// A map made before, kept: a frame stretches the same few pictures the same way every time (the
+// board's background and its fifteen grid lines across the screen share two maps), and making a
+// map walks every visible column.
+struct KeptMap {
+    MapKey key;
+    ColumnMap::Kind kind = ColumnMap::Kind::Straight;
+    std::vector<std::uint32_t> columns;
+    std::vector<Run> runs;
+
+    ColumnMap map() const {
+        if (kind == ColumnMap::Kind::Runs) {
+            return {.kind = kind, .runs = runs.data(), .runCount = runs.size()};
+        }
+        return {.kind = kind, .columns = columns.data()};
+    }
+};
+
+constexpr std::size_t kKeptMaps = 4;
+
 ColumnMap mapColumns(std::int64_t sourceLeft, std::int64_t sourceWidth,
                      std::int64_t destinationWidth, std::int64_t skipped,
                      std::size_t visibleWidth) {
     if (sourceWidth == destinationWidth) {
         return {.kind = ColumnMap::Kind::Straight};
     }
+    thread_local std::array<KeptMap, kKeptMaps> kept;
+    thread_local std::size_t nextKept = 0;
+    const MapKey key{sourceLeft, sourceWidth, destinationWidth, skipped, visibleWidth};
+    for (const KeptMap& map : kept) {
+        if (map.key == key) {
+            return map.map();
+        }
+    }
+    KeptMap& made = kept[nextKept];
+    nextKept = (nextKept + 1) % kKeptMaps;
+    made.key = key;
+    made.columns.clear();
+    made.runs.clear();
     Walk walk = walkFor(sourceWidth, destinationWidth, skipped);
     const auto left = static_cast<std::uint32_t>(sourceLeft);
     const auto nextColumn = [&] {
@@ -198,24 +242,23 @@ ColumnMap mapColumns(std::int64_t sourceLeft, std::int64_t sourceWidth,
         return column;
     };
     if (destinationWidth >= 4 * sourceWidth) {
-        thread_local std::vector<Run> runs;
-        runs.clear();
+        made.kind = ColumnMap::Kind::Runs;
         for (std::size_t i = 0; i < visibleWidth; ++i) {
             const std::uint32_t column = nextColumn();
-            if (!runs.empty() && runs.back().column == column) {
-                ++runs.back().count;
+            if (!made.runs.empty() && made.runs.back().column == column) {
+                ++made.runs.back().count;
             } else {
-                runs.push_back({column, 1});
+                made.runs.push_back({column, 1});
             }
         }
-        return {.kind = ColumnMap::Kind::Runs, .runs = runs.data(), .runCount = runs.size()};
+        return made.map();
     }
-    thread_local std::vector<std::uint32_t> columns;
-    columns.resize(visibleWidth);
+    made.kind = ColumnMap::Kind::Columns;
+    made.columns.resize(visibleWidth);
     for (std::size_t i = 0; i < visibleWidth; ++i) {
-        columns[i] = nextColumn();
+        made.columns[i] = nextColumn();
     }
-    return {.kind = ColumnMap::Kind::Columns, .columns = columns.data()};
+    return made.map();
 }
 
 // The source row of each visible destination row in turn, top to bottom.
@@ -279,11 +322,19 @@ void copyWidened(const TargetRows& out, SourceRows rows, const ColumnMap& map, b
                 ? expandRuns(resized.data(), source, map.runs, map.runCount, key)
                 : expandMapped(resized.data(), source, map.columns, out.width, key);
         const std::uint16_t* shown = source;
+        const std::uint16_t* line = resized.data();
+        const bool keyedLine = keyed && holdsKey;
         for (; y < out.count && source == shown; ++y, row += out.pitch) {
-            if (keyed && holdsKey) {
-                keyedCopy(row, resized.data(), out.width, key);
+            if (keyedLine) {
+                keyedCopy(row, line, out.width, key);
+            } else if (out.width < 8) {
+                // A thin line (the board's grid lines down the screen, two pixels wide): the
+                // few pixels in place, without a call for each of its 600 rows.
+                for (std::size_t i = 0; i < out.width; ++i) {
+                    row[i] = line[i];
+                }
             } else {
-                copyPixels(row, resized.data(), out.width);
+                copyPixels(row, line, out.width);
             }
             source = rows.next();
         }

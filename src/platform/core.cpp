@@ -8,6 +8,7 @@
 // end's system events became. peekMessage and getMessage look at the queue first, then ask the
 // back end for its next system event; an empty queue with nothing from the back end is idle time,
 // in which the game's loop runs a frame (or sleeps in waitMessage while the program is inactive).
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -29,6 +30,14 @@ std::unique_ptr<Backend>& backendSlot() {
 
 struct Registry {
     std::unordered_map<Handle, detail::Object> objects;
+    // The objects found last, by the handle's lowest bits (a frame asks for the back buffer and
+    // a sheet or two a thousand times over). An element of the map stays where it is until it is
+    // erased, so an entry only goes with its object.
+    struct Found {
+        Handle handle = kNoHandle;
+        detail::Object* object = nullptr;
+    };
+    std::array<Found, 8> found{};
     // Handles are never given twice in a process, not even across resetPlatformState.
     Handle nextHandle = 1;
 };
@@ -60,6 +69,9 @@ Backend& backend() {
 }
 
 void setBackend(std::unique_ptr<Backend> newBackend) {
+    if (backendSlot()) {
+        detail::settleAllSurfaces();
+    }
     backendSlot() = std::move(newBackend);
 }
 
@@ -76,13 +88,34 @@ Object* findObject(Handle handle) {
     if (handle == kNoHandle) {
         return nullptr;
     }
-    auto& objects = registry().objects;
-    const auto found = objects.find(handle);
-    return found == objects.end() ? nullptr : &found->second;
+    Registry& reg = registry();
+    Registry::Found& kept = reg.found[handle % reg.found.size()];
+    if (kept.handle == handle) {
+        return kept.object;
+    }
+    const auto found = reg.objects.find(handle);
+    if (found == reg.objects.end()) {
+        return nullptr;
+    }
+    kept = {handle, &found->second};
+    return kept.object;
+}
+
+void settleAllSurfaces() {
+    for (auto& [handle, object] : registry().objects) {
+        if (auto* surface = std::get_if<SurfaceObject>(&object)) {
+            settledPixels(*surface);
+        }
+    }
 }
 
 void eraseObject(Handle handle) {
-    registry().objects.erase(handle);
+    Registry& reg = registry();
+    Registry::Found& kept = reg.found[handle % reg.found.size()];
+    if (kept.handle == handle) {
+        kept = {};
+    }
+    reg.objects.erase(handle);
 }
 
 void resetMessages() {
@@ -93,6 +126,7 @@ void resetMessages() {
 
 void resetPlatformState() {
     registry().objects.clear();
+    registry().found = {};
     detail::resetMessages();
     detail::resetMouseBuffer();
     detail::resetBlocks();

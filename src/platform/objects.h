@@ -31,9 +31,17 @@ struct DisplayObject {
 
 // A surface of RGB565 pixels, rows packed (pitch = width).
 struct SurfaceObject {
+    // What the pixels are still owed (surfaces.cpp): a fill not written yet, because a blit may
+    // cover the whole surface before anything reads it; or, after a flip that handed the back
+    // buffer's pixels to the back end in exchange for others, the picture the back end shows.
+    enum class Owed : std::uint8_t { Nothing, Fill, ShownPicture };
+
     int width = 0;
     int height = 0;
-    std::vector<std::uint16_t> pixels;
+    // Read and written through settledPixels() only, which first pays what is owed.
+    std::vector<std::uint16_t> store;
+    Owed owed = Owed::Nothing;
+    std::uint16_t owedFill = 0;
     std::uint16_t colourKey = 0;
     bool primary = false;
     Handle backBuffer = kNoHandle;  // of a primary surface, which owns it
@@ -45,6 +53,13 @@ struct SurfaceObject {
 // (platform/frame_gate.h). The game draws its whole picture anew every frame, so what is skipped
 // is never shown; the other surfaces (sprite sheets) keep what is drawn into them.
 bool unseen(const SurfaceObject& surface);
+
+// The surface's pixels as they stand, anything owed written into them first.
+std::vector<std::uint16_t>& settledPixels(SurfaceObject& surface);
+
+// Every surface's pixels settled: before the back end is replaced, since a surface may owe the
+// picture the old one shows.
+void settleAllSurfaces();
 
 struct PictureObject {
     int width = 0;

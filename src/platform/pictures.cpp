@@ -168,9 +168,10 @@ bool copyPictureToSurface(Handle picture, Handle surface) {
     }
     const int width = std::min(from->width, to->width);
     const int height = std::min(from->height, to->height);
+    std::vector<std::uint16_t>& pixels = detail::settledPixels(*to);
     for (int row = 0; row < height; ++row) {
         std::copy_n(from->pixels.data() + static_cast<std::size_t>(row) * from->width, width,
-                    to->pixels.data() + static_cast<std::size_t>(row) * to->width);
+                    pixels.data() + static_cast<std::size_t>(row) * to->width);
     }
     return true;
 }

@@ -25,7 +25,7 @@ detail::SurfaceObject makeSurface(int width, int height, std::uint32_t colourKey
     detail::SurfaceObject surface;
     surface.width = width;
     surface.height = height;
-    surface.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    surface.store.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     surface.colourKey = detail::toRgb565(colourKey);
     return surface;
 }
@@ -41,7 +41,50 @@ bool emptyOrInverted(const detail::Span& span) {
     return span.right <= span.left || span.bottom <= span.top;
 }
 
+void fillPixels(std::vector<std::uint16_t>& pixels, std::uint16_t value) {
+    if ((value & 0xFF) == (value >> 8)) {
+        // Both bytes alike (black, the fill of every frame): one memset.
+        std::memset(pixels.data(), value & 0xFF, pixels.size() * sizeof value);
+    } else {
+        std::fill(pixels.begin(), pixels.end(), value);
+    }
+}
+
+// Whether a blit onto `target` from `to` writes every one of its pixels, and what it writes
+// does not depend on what was there: unkeyed, or keyed over a fill of the key itself (a key
+// pixel then keeps the fill, which is the key: the same as copying it). The fill owed, if any,
+// can then be forgotten instead of written.
+bool blitReplacesAll(const detail::SurfaceObject& target, const detail::Span& to, bool keyed,
+                     std::uint16_t key) {
+    if (to.left > 0 || to.top > 0 || to.right < target.width || to.bottom < target.height) {
+        return false;
+    }
+    return !keyed || (target.owed == detail::SurfaceObject::Owed::Fill && target.owedFill == key);
+}
+
 }  // namespace
+
+namespace detail {
+
+std::vector<std::uint16_t>& settledPixels(SurfaceObject& surface) {
+    switch (surface.owed) {
+        case SurfaceObject::Owed::Nothing:
+            break;
+        case SurfaceObject::Owed::Fill:
+            fillPixels(surface.store, surface.owedFill);
+            break;
+        case SurfaceObject::Owed::ShownPicture:
+            if (const std::uint16_t* shown = backend().shownPixels()) {
+                std::memcpy(surface.store.data(), shown,
+                            surface.store.size() * sizeof(std::uint16_t));
+            }
+            break;
+    }
+    surface.owed = SurfaceObject::Owed::Nothing;
+    return surface.store;
+}
+
+}  // namespace detail
 
 Handle createDisplay() {
     if (detail::injected(Op::CreateDisplay) || !backend().openDisplay()) {
@@ -141,7 +184,7 @@ bool blit(Handle destination, const Rect* destinationRect, Handle source, const 
         return false;
     }
     detail::SurfaceObject* target = detail::find<detail::SurfaceObject>(destination);
-    const detail::SurfaceObject* origin = detail::find<detail::SurfaceObject>(source);
+    detail::SurfaceObject* origin = detail::find<detail::SurfaceObject>(source);
     if (target == nullptr || origin == nullptr || backend().surfacesLost()) {
         return false;
     }
@@ -158,17 +201,25 @@ bool blit(Handle destination, const Rect* destinationRect, Handle source, const 
     if (unseen(*target)) {
         return true;
     }
-    const detail::PixelTarget pixelsOut{target->pixels.data(), target->width, target->height};
     if (target == origin) {
         // A surface copied onto itself reads from a copy, so that nothing is read after it
         // was overwritten.
-        const std::vector<std::uint16_t> copy = origin->pixels;
-        detail::stretchCopy(pixelsOut, to, {copy.data(), origin->width}, from, sourceKey,
-                            origin->colourKey);
-    } else {
-        detail::stretchCopy(pixelsOut, to, {origin->pixels.data(), origin->width}, from, sourceKey,
-                            origin->colourKey);
+        std::vector<std::uint16_t>& pixels = detail::settledPixels(*target);
+        const std::vector<std::uint16_t> copy = pixels;
+        detail::stretchCopy({pixels.data(), target->width, target->height}, to,
+                            {copy.data(), origin->width}, from, sourceKey, origin->colourKey);
+        return true;
     }
+    const std::vector<std::uint16_t>& originPixels = detail::settledPixels(*origin);
+    bool keyed = sourceKey;
+    if (blitReplacesAll(*target, to, sourceKey, origin->colourKey)) {
+        // Nothing of what the target held or owed shows through: it is not written first.
+        target->owed = detail::SurfaceObject::Owed::Nothing;
+        keyed = false;
+    }
+    std::vector<std::uint16_t>& pixels = detail::settledPixels(*target);
+    detail::stretchCopy({pixels.data(), target->width, target->height}, to,
+                        {originPixels.data(), origin->width}, from, keyed, origin->colourKey);
     return true;
 }
 
@@ -183,13 +234,10 @@ bool colourFill(Handle destination, std::uint32_t colour) {
     if (unseen(*target)) {
         return true;
     }
-    const std::uint16_t value = detail::toRgb565(colour);
-    if ((value & 0xFF) == (value >> 8)) {
-        // Both bytes alike (black, the fill of every frame): one memset.
-        std::memset(target->pixels.data(), value & 0xFF, target->pixels.size() * sizeof value);
-    } else {
-        std::fill(target->pixels.begin(), target->pixels.end(), value);
-    }
+    // Written when something reads the pixels or draws over part of them; a blit over the whole
+    // surface (the board's background, every frame) makes it unneeded.
+    target->owed = detail::SurfaceObject::Owed::Fill;
+    target->owedFill = detail::toRgb565(colour);
     return true;
 }
 
@@ -201,11 +249,19 @@ bool flip(Handle primary) {
     if (front == nullptr || !front->primary || backend().surfacesLost()) {
         return false;
     }
-    const detail::SurfaceObject* back = detail::find<detail::SurfaceObject>(front->backBuffer);
+    detail::SurfaceObject* back = detail::find<detail::SurfaceObject>(front->backBuffer);
     if (back == nullptr) {
         return false;
     }
-    return backend().present(back->pixels.data(), back->width, back->height);
+    // A back end that keeps the picture takes the back buffer's pixels without a copy; the back
+    // buffer then owes that picture, which the next frame's fill usually makes unneeded.
+    bool exchanged = false;
+    const bool shown = backend().presentByExchange(detail::settledPixels(*back), back->width,
+                                                   back->height, exchanged);
+    if (exchanged) {
+        back->owed = detail::SurfaceObject::Owed::ShownPicture;
+    }
+    return shown;
 }
 
 bool getSurfaceDc(Handle surface) {

@@ -217,7 +217,8 @@ void textOut(Handle surface, int x, int y, const char* text, std::uint32_t textC
     // position overflows), short rows copied without a call.
     const std::int64_t left = x;
     const std::int64_t top = y;
-    detail::stretchCopy({target->pixels.data(), target->width, target->height},
+    std::vector<std::uint16_t>& pixels = detail::settledPixels(*target);
+    detail::stretchCopy({pixels.data(), target->width, target->height},
                         {left, top, left + rendered.width, top + rendered.height},
                         {rendered.pixels.data(), rendered.width},
                         {0, 0, rendered.width, rendered.height}, false, 0);

@@ -130,4 +130,5 @@ NODE_PATH=$node_dir/node_modules timeout 400 node "$root/tests/web/online_test.c
 # The page on a phone's touch screen (touch_test.cjs, with web_test.cjs's helpers).
 NODE_PATH=$node_dir/node_modules timeout 300 node "$root/tests/web/touch_test.cjs" \
     "$root/build-web" "$root/build/game" "$work/touch" || status=1
+NODE_PATH=$node_dir/node_modules timeout 300 node "$root/tests/web/frame_time.cjs" "$root/build-web" "$root/build/game" "$work/frame-time" || status=1
 exit $status

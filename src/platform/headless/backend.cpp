@@ -140,6 +140,25 @@ class HeadlessBackend final : public Backend {
         return true;
     }
 
+    // The picture kept without a copy: the back buffer gets the one shown before, resized to its
+    // own size if need be.
+    bool presentByExchange(std::vector<std::uint16_t>& pixels, int width, int height,
+                           bool& exchanged) override {
+        exchanged = false;
+        if (width <= 0 || height <= 0 ||
+            pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+            return present(pixels.data(), width, height);
+        }
+        HeadlessState& s = state();
+        s.shownPicture.resize(pixels.size());
+        s.shownPicture.swap(pixels);
+        ++s.flipCount;
+        exchanged = true;
+        return true;
+    }
+
+    const std::uint16_t* shownPixels() const override { return state().shownPicture.data(); }
+
     void closeDisplay() override {}
     bool surfacesLost() const override { return state().surfacesLost; }
     bool escapeDown() override { return state().escape; }
@@ -287,7 +306,7 @@ const std::vector<std::uint16_t>& shownPicture() {
 }
 
 const std::vector<std::uint16_t>* surfacePixels(Handle surface, int* width, int* height) {
-    const detail::SurfaceObject* object = detail::find<detail::SurfaceObject>(surface);
+    detail::SurfaceObject* object = detail::find<detail::SurfaceObject>(surface);
     if (object == nullptr) {
         return nullptr;
     }
@@ -297,15 +316,15 @@ const std::vector<std::uint16_t>* surfacePixels(Handle surface, int* width, int*
     if (height != nullptr) {
         *height = object->height;
     }
-    return &object->pixels;
+    return &detail::settledPixels(*object);
 }
 
 bool setSurfacePixels(Handle surface, const std::vector<std::uint16_t>& pixels) {
     detail::SurfaceObject* object = detail::find<detail::SurfaceObject>(surface);
-    if (object == nullptr || pixels.size() != object->pixels.size()) {
+    if (object == nullptr || pixels.size() != detail::settledPixels(*object).size()) {
         return false;
     }
-    object->pixels = pixels;
+    object->store = pixels;
     return true;
 }
 
