@@ -19,10 +19,8 @@ struct LevelSettings {
     int edgeBonus;        // placing: a square on the board's edge
     int workPerFrame;     // positions weighed between two frames
     int repeatPenalty;    // per time the game has already been in the position a turn leaves
-    // Against the other's last few pieces: with at most `lastPieces` of them left and more of its
-    // own, it looks for the strongest answer to `lastPiecesReplyCandidates` of its best turns
-    // instead of replyCandidates (0: no change).
-    int lastPieces;
+    // Against the other's last few pieces (weights.lastPieces), it looks for the strongest
+    // answer to this many of its best turns instead of replyCandidates (0: no change).
     int lastPiecesReplyCandidates;
 };
 

@@ -217,7 +217,7 @@ void Planner::beginReply() {
         return own_.candidateScore(a) > own_.candidateScore(b);
     });
     const int mover = root_.side;
-    const bool lastPieces = root_.count[mover ^ 1] <= settings_.lastPieces &&
+    const bool lastPieces = root_.count[mover ^ 1] <= settings_.weights.lastPieces &&
                             root_.count[mover] > root_.count[mover ^ 1];
     const int candidates = lastPieces && settings_.lastPiecesReplyCandidates > 0
                                ? settings_.lastPiecesReplyCandidates
