@@ -60,6 +60,32 @@ void wholeTurn(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 
+// Level 3 against the other's last piece, where it weighs the answers to many more of its turns:
+// ten pieces around a lone one near a corner, the time per frame as a counter.
+void lastPieceTurn(benchmark::State& state) {
+    computer::Position position;
+    computer::clearPosition(position);
+    computer::applyPlacement(position, computer::squareIndex(1, 1), PLAYER_BLACK);
+    const int white[10][2] = {{3, 0}, {0, 3},  {4, 3},   {6, 6},  {8, 2},
+                              {9, 9}, {12, 4}, {14, 11}, {17, 7}, {19, 14}};
+    for (const auto& square : white) {
+        computer::applyPlacement(position, computer::squareIndex(square[0], square[1]),
+                                 PLAYER_WHITE);
+    }
+    computer::Planner planner;
+    long long frames = 0;
+    for (auto _ : state) {
+        planner.startTurn(position, 3, 1);
+        do {
+            ++frames;
+        } while (!planner.think(computer::levelSettings(3).workPerFrame));
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["time_per_frame"] = benchmark::Counter(
+        static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(firstFrame)
@@ -67,3 +93,6 @@ BENCHMARK(firstFrame)
     ->DenseRange(1, 3)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(wholeTurn)->Name("computer/whole_turn")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(lastPieceTurn)
+    ->Name("computer/whole_turn_against_the_last_piece")
+    ->Unit(benchmark::kMicrosecond);

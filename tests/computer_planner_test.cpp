@@ -291,4 +291,37 @@ TEST_F(ComputerPlannerSafety, Level3LeavesTheLastPieceASquareToStepTo) {
     }
 }
 
+// Black's last piece sits in the corner, where no jump can take it, but it must step out: the
+// rules have no pass. White's pieces on (2, 0) and (0, 2) already cover two of its three ways
+// out; one step of the third piece covers (1, 1) too. That step looks no better than others at
+// first sight, and only the answers to it show that black then loses its last piece whatever
+// it does: level 3 closes the net.
+TEST(ComputerPlanner, Level3ClosesTheNetAroundTheLastPiece) {
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 2}, {3, 1}, {2, 3}}) {
+        Position position;
+        computer::clearPosition(position);
+        put(position, 0, 0, PLAYER_BLACK);
+        for (const auto& [wx, wy] :
+             std::vector<std::pair<int, int>>{{2, 0}, {0, 2}, {x, y}, {12, 9}, {15, 12}}) {
+            put(position, wx, wy, PLAYER_WHITE);
+        }
+        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+            const Position after = afterPlan(position, planFor(position, 3, seed));
+            ASSERT_EQ(after.side, PLAYER_BLACK) << "(" << x << ", " << y << ") seed " << seed;
+            std::vector<int> escapes;
+            computer::forEachStep(after, PLAYER_BLACK, [&](int from, int to) {
+                Position stepped = after;
+                computer::applyStep(stepped, from, to);
+                bool taken = false;
+                computer::forEachCapture(stepped, PLAYER_WHITE, [&](int, int) { taken = true; });
+                if (!taken) {
+                    escapes.push_back(to);
+                }
+            });
+            EXPECT_EQ(escapes, std::vector<int>{})
+                << "third piece on (" << x << ", " << y << "), seed " << seed;
+        }
+    }
+}
+
 }  // namespace

@@ -180,7 +180,10 @@ int evaluate(Position& position, const EvaluationWeights& weights, int hunter) {
                 const Spot& prey = spots[side ^ 1][e];
                 // The distances of the nearest hunters, smallest first.
                 int nearest[8];
-                const int hunters = std::clamp(weights.hunters, 1, 8);
+                const bool lastPieces = side == hunter && weights.lastPiecesHunters > 0 &&
+                                        spotCount[side ^ 1] <= weights.lastPieces && ahead > 0;
+                const int hunters =
+                    std::clamp(lastPieces ? weights.lastPiecesHunters : weights.hunters, 1, 8);
                 for (int h = 0; h < hunters; ++h) {
                     nearest[h] = 12;
                 }

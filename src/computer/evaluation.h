@@ -19,6 +19,10 @@ struct EvaluationWeights {
                           // side that is ahead: twice)
     bool stuckIsDraw;     // a side to move with neither a step nor a capture: the rules have no
                           // pass, the game stops there won by no one, worth 0 to both
+    // The other's last pieces: when it has at most `lastPieces` left and the hunter more, this
+    // many hunters go after each of them instead of `hunters` (0: no change).
+    int lastPieces;
+    int lastPiecesHunters;
 };
 
 // The worth of one piece: a piece, its level and its kills.

@@ -17,10 +17,14 @@ namespace {
 // the turns won by no one (against level 2 in the arena: 181 games of 200 won instead of 168).
 // It never hems in the other's last pieces so that they cannot move: the game would stop there.
 // It counts the captures it threatens at little of their worth: one step usually parries them.
+// Against the other's last three pieces or fewer, it looks at the answers to many more of its
+// turns: the other's last piece must step every turn (there is no pass), and the turns after
+// which every step it can make can be jumped on are among those that look no better at first;
+// and four of its pieces, not two, go after each of them, enough to cover its ways out.
 const LevelSettings kLevels[3] = {
-    {{false, 0, 0, 4, 2, 0, false, 1, false}, 16, 0, 0, 0, 900, 0, 0, 200, 0},
-    {{true, 50, 25, 6, 2, 48, false, 1, false}, 64, 0, 0, 0, 40, 40, 30, 200, 0},
-    {{true, 100, 15, 8, 2, 64, true, 4, true}, 96, 6, 24, 50, 8, 100, 80, 200, 300},
+    {{false, 0, 0, 4, 2, 0, false, 1, false, 0, 0}, 16, 0, 0, 0, 900, 0, 0, 200, 0, 0},
+    {{true, 50, 25, 6, 2, 48, false, 1, false, 0, 0}, 64, 0, 0, 0, 40, 40, 30, 200, 0, 0},
+    {{true, 100, 15, 8, 2, 64, true, 4, true, 3, 4}, 96, 6, 24, 50, 8, 100, 80, 200, 300, 30},
 };
 
 }  // namespace

@@ -19,6 +19,9 @@ struct LevelSettings {
     int edgeBonus;        // placing: a square on the board's edge
     int workPerFrame;     // positions weighed between two frames
     int repeatPenalty;    // per time the game has already been in the position a turn leaves
+    // Against the other's last few pieces (weights.lastPieces), it looks for the strongest
+    // answer to this many of its best turns instead of replyCandidates (0: no change).
+    int lastPiecesReplyCandidates;
 };
 
 // Level 1, 2 or 3 (anything else is taken as the nearest of them).

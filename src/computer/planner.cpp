@@ -216,8 +216,13 @@ void Planner::beginReply() {
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
         return own_.candidateScore(a) > own_.candidateScore(b);
     });
-    const std::size_t keep =
-        std::min(order.size(), static_cast<std::size_t>(settings_.replyCandidates));
+    const int mover = root_.side;
+    const bool lastPieces = root_.count[mover ^ 1] <= settings_.weights.lastPieces &&
+                            root_.count[mover] > root_.count[mover ^ 1];
+    const int candidates = lastPieces && settings_.lastPiecesReplyCandidates > 0
+                               ? settings_.lastPiecesReplyCandidates
+                               : settings_.replyCandidates;
+    const std::size_t keep = std::min(order.size(), static_cast<std::size_t>(candidates));
     shortlist_.assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keep));
     shortlistValue_.assign(keep, 0);
     nextReply_ = 0;

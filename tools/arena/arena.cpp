@@ -263,6 +263,26 @@ std::uint64_t gameSeed(std::uint64_t seed, int index, int side) {
 
 }  // namespace
 
+void printBoard(const Board& board, std::FILE* out) {
+    for (int y = 0; y < BOARD_ROWS; ++y) {
+        std::string line;
+        for (int x = 0; x < BOARD_COLUMNS; ++x) {
+            Cell cell = board.cells[x * BOARD_ROWS + y];
+            if (x > 0) {
+                line += ' ';
+            }
+            if (cell.occupied == -1) {
+                line += ". ";
+                continue;
+            }
+            updateCellLevel(cell);  // as the next frame's drawing will have it
+            line += cell.owner == PLAYER_WHITE ? 'W' : 'B';
+            line += static_cast<char>('0' + std::clamp(cell.level, 0, 9));
+        }
+        std::fprintf(out, "  %s\n", line.c_str());
+    }
+}
+
 double percentile(std::vector<double> values, double percent) {
     if (values.empty()) {
         return 0;
@@ -411,6 +431,9 @@ int runArena(const Options& options, std::FILE* out) {
         }
         std::fprintf(out, "game %d: white %s, black %s: %s, %d turns, %d frames\n", index + 1,
                      white.c_str(), black.c_str(), outcome.c_str(), result.turns, result.frames);
+        if (options.showBoards && result.winner < 0) {
+            printBoard(result.finalBoard, out);
+        }
         if (result.frames == 0) {
             // Not a game at all: every other game would end the same way.
             std::fprintf(stderr,
@@ -464,9 +487,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: gorvendal-arena --white P --black P --games N [--seed S] [--swap] [--record DIR]\n"
-    "                       [--pace slow|normal|fast]\n"
+    "                       [--pace slow|normal|fast] [--boards]\n"
     "  P: random | greedy | computer:1 | computer:2 | computer:3\n"
-    "  --pace: the computer's hand, as the game's --pace (normal when left out)\n";
+    "  --pace: the computer's hand, as the game's --pace (normal when left out)\n"
+    "  --boards: the last board of every unfinished game under its line\n";
 
 bool parseNumber(const char* text, long long low, long long high, long long& value) {
     char* end = nullptr;
@@ -496,6 +520,8 @@ int arenaMain(int argc, char** argv) {
             return 0;
         } else if (arg == "--swap") {
             options.swap = true;
+        } else if (arg == "--boards") {
+            options.showBoards = true;
         } else if (arg == "--white" && hasValue && parsePlayerChoice(argv[i + 1], options.white)) {
             haveWhite = true;
             ++i;

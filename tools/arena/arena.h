@@ -23,6 +23,7 @@ struct Options {
     std::string recordDir;  // empty: no recordings
     int turnLimit = kTurnLimit;
     std::string pace = "normal";  // the computer's hand: slow, normal or fast
+    bool showBoards = false;      // the last board of each unfinished game, under its line
 };
 
 struct GameResult {
@@ -66,6 +67,10 @@ int runArena(const Options& options, std::FILE* out);
 
 // gorvendal-arena's command line.
 int arenaMain(int argc, char** argv);
+
+// A board as lines of text, row by row from the top: "." for an empty square, W or B and the
+// piece's level for a piece (W2: a white piece of level 2), a space between squares.
+void printBoard(const Board& board, std::FILE* out);
 
 // The median, a percentile (0..100) and the maximum of some values (0 when there are none).
 double percentile(std::vector<double> values, double percent);
