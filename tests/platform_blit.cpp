@@ -319,6 +319,27 @@ TEST_F(PlatformTest, AfterAFlipTheBackBufferStillHoldsThePictureShown) {
     plat::release(sheet);
 }
 
+// Each back buffer keeps its own picture, whichever primary was flipped last; and a screen of
+// another size, flipped last, is still settled from its own picture when the back end is
+// installed again (the fixture's TearDown), not read past the end of a fresh 800 x 600 one.
+TEST_F(PlatformTest, BackBuffersKeepTheirOwnPicturesAcrossFlipsOfOthers) {
+    const Handle first = plat::createPrimarySurface(display, 1, 0);
+    const Handle second = plat::createPrimarySurface(display, 1, 0);
+    const Handle firstBack = plat::getBackBuffer(first);
+    const Handle secondBack = plat::getBackBuffer(second);
+    ASSERT_TRUE(plat::colourFill(firstBack, 0xFFFFFF));
+    ASSERT_TRUE(plat::flip(first));
+    ASSERT_TRUE(plat::colourFill(secondBack, 0x0000FF));
+    ASSERT_TRUE(plat::flip(second));
+    EXPECT_EQ(pixelsOf(firstBack), std::vector<std::uint16_t>(800 * 600, 0xFFFF));
+    EXPECT_EQ(pixelsOf(secondBack), std::vector<std::uint16_t>(800 * 600, 0xF800));
+
+    ASSERT_TRUE(plat::setDisplayMode(display, 1024, 768, 16));
+    const Handle large = plat::createPrimarySurface(display, 1, 0);
+    ASSERT_TRUE(plat::colourFill(plat::getBackBuffer(large), 0xFFFFFF));
+    ASSERT_TRUE(plat::flip(large));
+}
+
 TEST_F(PlatformTest, LostSurfacesRefuseBlitsFillsAndFlips) {
     const Handle primary = plat::createPrimarySurface(display, 1, 0);
     const Handle back = plat::getBackBuffer(primary);

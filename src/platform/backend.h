@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ class Backend {
         exchanged = false;
         return present(pixels.data(), width, height);
     }
-    virtual const std::uint16_t* shownPixels() const { return nullptr; }
+    virtual std::span<const std::uint16_t> shownPixels() const { return {}; }
     virtual void closeDisplay() = 0;
     // True once the surfaces have been lost (another program took the display).
     virtual bool surfacesLost() const = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/blitter.h"
@@ -54,6 +55,9 @@ void fillPixels(std::vector<std::uint16_t>& pixels, std::uint16_t value) {
 // does not depend on what was there: unkeyed, or keyed over a fill of the key itself (a key
 // pixel then keeps the fill, which is the key: the same as copying it). The fill owed, if any,
 // can then be forgotten instead of written.
+// The back buffer whose pixels the back end took at the last flip, which owes the picture shown.
+Handle owingShownPicture = kNoHandle;
+
 bool blitReplacesAll(const detail::SurfaceObject& target, const detail::Span& to, bool keyed,
                      std::uint16_t key) {
     if (to.left > 0 || to.top > 0 || to.right < target.width || to.bottom < target.height) {
@@ -73,12 +77,14 @@ std::vector<std::uint16_t>& settledPixels(SurfaceObject& surface) {
         case SurfaceObject::Owed::Fill:
             fillPixels(surface.store, surface.owedFill);
             break;
-        case SurfaceObject::Owed::ShownPicture:
-            if (const std::uint16_t* shown = backend().shownPixels()) {
-                std::memcpy(surface.store.data(), shown,
+        case SurfaceObject::Owed::ShownPicture: {
+            const std::span<const std::uint16_t> shown = backend().shownPixels();
+            if (shown.size() == surface.store.size()) {
+                std::memcpy(surface.store.data(), shown.data(),
                             surface.store.size() * sizeof(std::uint16_t));
             }
             break;
+        }
     }
     surface.owed = SurfaceObject::Owed::Nothing;
     return surface.store;
@@ -254,12 +260,20 @@ bool flip(Handle primary) {
         return false;
     }
     // A back end that keeps the picture takes the back buffer's pixels without a copy; the back
-    // buffer then owes that picture, which the next frame's fill usually makes unneeded.
+    // buffer then owes that picture, which the next frame's fill usually makes unneeded. Only one
+    // back buffer can owe it: another primary's flip first pays the one that does.
+    if (owingShownPicture != front->backBuffer) {
+        if (detail::SurfaceObject* owing = detail::find<detail::SurfaceObject>(owingShownPicture)) {
+            detail::settledPixels(*owing);
+        }
+        owingShownPicture = kNoHandle;
+    }
     bool exchanged = false;
     const bool shown = backend().presentByExchange(detail::settledPixels(*back), back->width,
                                                    back->height, exchanged);
     if (exchanged) {
         back->owed = detail::SurfaceObject::Owed::ShownPicture;
+        owingShownPicture = front->backBuffer;
     }
     return shown;
 }

@@ -157,7 +157,7 @@ class HeadlessBackend final : public Backend {
         return true;
     }
 
-    const std::uint16_t* shownPixels() const override { return state().shownPicture.data(); }
+    std::span<const std::uint16_t> shownPixels() const override { return state().shownPicture; }
 
     void closeDisplay() override {}
     bool surfacesLost() const override { return state().surfacesLost; }
@@ -213,8 +213,10 @@ std::unique_ptr<Backend> makeHeadlessBackend() {
 namespace plat::headless {
 
 void install() {
-    state() = HeadlessState{};
+    // The back end first: a back buffer may still owe the picture shown, which the state holds
+    // until it is reset.
     setBackend(makeHeadlessBackend());
+    state() = HeadlessState{};
     resetPlatformState();
 }
 

@@ -74,7 +74,8 @@ const std::string& windowTitle();
 int windowTitleChanges();
 // The picture shown by the last flip, 800 x 600 RGB565, all 0 before any flip.
 const std::vector<std::uint16_t>& shownPicture();
-// The pixels of any live surface (the back buffer, a sheet), or nullptr.
+// The pixels of any live surface (the back buffer, a sheet), or nullptr. They stand as they were
+// at the call: read them before the next drawing call or flip.
 const std::vector<std::uint16_t>* surfacePixels(Handle surface, int* width, int* height);
 // Replaces the pixels of a live surface (tests draw their pictures this way). False when the
 // handle is not a surface or `pixels` does not hold exactly its width x height pixels.

@@ -83,3 +83,5 @@ target_link_libraries(gorvendal-offline PRIVATE gorvendal_computer gorvendal_gam
 set_target_properties(gorvendal-offline PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                       ${CMAKE_BINARY_DIR}/offline OUTPUT_NAME gorvendal SUFFIX ".js")
 target_link_options(gorvendal-offline PRIVATE ${web_link_options})
+get_target_property(web_link_depends gorvendal LINK_DEPENDS)
+set_property(TARGET gorvendal-offline PROPERTY LINK_DEPENDS ${web_link_depends})
