@@ -314,29 +314,44 @@ void copyWidened(const TargetRows& out, SourceRows rows, const ColumnMap& map, b
     thread_local std::vector<std::uint16_t> resized;
     resized.resize(out.width);
     std::uint16_t* row = out.first;
-    const std::uint16_t* source = rows.next();
     std::int64_t y = 0;
     while (y < out.count) {
+        // The destination rows that show this source row: those whose position stays short of
+        // the next source row's.
+        const std::uint64_t position = rows.walk.position;
+        const std::uint64_t nextRow = ((position >> 16) + 1) << 16;
+        const auto showing =
+            static_cast<std::int64_t>((nextRow - position + rows.walk.step - 1) / rows.walk.step);
+        const std::int64_t repeats = std::min(showing, out.count - y);
+        const std::uint16_t* source = rows.next();
+        rows.walk.position = position + static_cast<std::uint64_t>(repeats) * rows.walk.step;
         const bool holdsKey =
             map.kind == ColumnMap::Kind::Runs
                 ? expandRuns(resized.data(), source, map.runs, map.runCount, key)
                 : expandMapped(resized.data(), source, map.columns, out.width, key);
-        const std::uint16_t* shown = source;
         const std::uint16_t* line = resized.data();
-        const bool keyedLine = keyed && holdsKey;
-        for (; y < out.count && source == shown; ++y, row += out.pitch) {
-            if (keyedLine) {
+        const std::int64_t last = y + repeats;
+        if (keyed && holdsKey) {
+            for (; y < last; ++y, row += out.pitch) {
                 keyedCopy(row, line, out.width, key);
-            } else if (out.width < 8) {
-                // A thin line (the board's grid lines down the screen, two pixels wide): the
-                // few pixels in place, without a call for each of its 600 rows.
+            }
+        } else if (out.width == 2) {
+            // The board's grid lines down the screen, two pixels wide: one word a row, 600 rows.
+            std::uint32_t pair;
+            std::memcpy(&pair, line, sizeof pair);
+            for (; y < last; ++y, row += out.pitch) {
+                std::memcpy(row, &pair, sizeof pair);
+            }
+        } else if (out.width < 8) {
+            for (; y < last; ++y, row += out.pitch) {
                 for (std::size_t i = 0; i < out.width; ++i) {
                     row[i] = line[i];
                 }
-            } else {
+            }
+        } else {
+            for (; y < last; ++y, row += out.pitch) {
                 copyPixels(row, line, out.width);
             }
-            source = rows.next();
         }
     }
 }
