@@ -320,11 +320,15 @@ void copyWidened(const TargetRows& out, SourceRows rows, const ColumnMap& map, b
         // the next source row's.
         const std::uint64_t position = rows.walk.position;
         const std::uint64_t nextRow = ((position >> 16) + 1) << 16;
-        const auto showing =
-            static_cast<std::int64_t>((nextRow - position + rows.walk.step - 1) / rows.walk.step);
-        const std::int64_t repeats = std::min(showing, out.count - y);
+        // (A step of 0, a picture stretched over more than 65,536 times its height: all of them.)
+        const std::uint64_t step = rows.walk.step;
+        const std::int64_t remaining = out.count - y;
+        const std::int64_t repeats =
+            step == 0 ? remaining
+                      : std::min(static_cast<std::int64_t>((nextRow - position + step - 1) / step),
+                                 remaining);
         const std::uint16_t* source = rows.next();
-        rows.walk.position = position + static_cast<std::uint64_t>(repeats) * rows.walk.step;
+        rows.walk.position = position + static_cast<std::uint64_t>(repeats) * step;
         const bool holdsKey =
             map.kind == ColumnMap::Kind::Runs
                 ? expandRuns(resized.data(), source, map.runs, map.runCount, key)
