@@ -286,7 +286,22 @@ struct TargetRows {
 // The same width: each source row straight onto its destination row.
 void copyStraight(const TargetRows& out, SourceRows rows, bool keyed, std::uint16_t key) {
     std::uint16_t* row = out.first;
-    if (keyed) {
+    if (keyed && out.width >= 8) {
+        // A sprite's rows (the pieces are 38 pixels wide): keyedCopy's work inlined, its set-up
+        // done once for all rows.
+        const Pixels8 keys = splat8(key);
+        const std::size_t last = out.width - 8;
+        for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {
+            const std::uint16_t* in = rows.next();
+            const Pixels8 lastIn = load8(in + last);
+            const Pixels8 lastOut = load8(row + last);
+            for (std::size_t i = 0; i < last; i += 8) {
+                keyedCopy8(row + i, in + i, keys);
+            }
+            const auto transparent = reinterpret_cast<Pixels8>(static_cast<Mask8>(lastIn == keys));
+            store8(row + last, (lastOut & transparent) | (lastIn & ~transparent));
+        }
+    } else if (keyed) {
         for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {
             keyedCopy(row, rows.next(), out.width, key);
         }
