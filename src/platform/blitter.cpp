@@ -286,7 +286,22 @@ struct TargetRows {
 // The same width: each source row straight onto its destination row.
 void copyStraight(const TargetRows& out, SourceRows rows, bool keyed, std::uint16_t key) {
     std::uint16_t* row = out.first;
-    if (keyed) {
+    if (keyed && out.width >= 8) {
+        // A sprite's rows (the pieces are 38 pixels wide): keyedCopy's work inlined, its set-up
+        // done once for all rows.
+        const Pixels8 keys = splat8(key);
+        const std::size_t last = out.width - 8;
+        for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {
+            const std::uint16_t* in = rows.next();
+            const Pixels8 lastIn = load8(in + last);
+            const Pixels8 lastOut = load8(row + last);
+            for (std::size_t i = 0; i < last; i += 8) {
+                keyedCopy8(row + i, in + i, keys);
+            }
+            const auto transparent = reinterpret_cast<Pixels8>(static_cast<Mask8>(lastIn == keys));
+            store8(row + last, (lastOut & transparent) | (lastIn & ~transparent));
+        }
+    } else if (keyed) {
         for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {
             keyedCopy(row, rows.next(), out.width, key);
         }
@@ -314,29 +329,48 @@ void copyWidened(const TargetRows& out, SourceRows rows, const ColumnMap& map, b
     thread_local std::vector<std::uint16_t> resized;
     resized.resize(out.width);
     std::uint16_t* row = out.first;
-    const std::uint16_t* source = rows.next();
     std::int64_t y = 0;
     while (y < out.count) {
+        // The destination rows that show this source row: those whose position stays short of
+        // the next source row's.
+        const std::uint64_t position = rows.walk.position;
+        const std::uint64_t nextRow = ((position >> 16) + 1) << 16;
+        // (A step of 0, a picture stretched over more than 65,536 times its height: all of them.)
+        const std::uint64_t step = rows.walk.step;
+        const std::int64_t remaining = out.count - y;
+        const std::int64_t repeats =
+            step == 0 ? remaining
+                      : std::min(static_cast<std::int64_t>((nextRow - position + step - 1) / step),
+                                 remaining);
+        const std::uint16_t* source = rows.next();
+        rows.walk.position = position + static_cast<std::uint64_t>(repeats) * step;
         const bool holdsKey =
             map.kind == ColumnMap::Kind::Runs
                 ? expandRuns(resized.data(), source, map.runs, map.runCount, key)
                 : expandMapped(resized.data(), source, map.columns, out.width, key);
-        const std::uint16_t* shown = source;
         const std::uint16_t* line = resized.data();
-        const bool keyedLine = keyed && holdsKey;
-        for (; y < out.count && source == shown; ++y, row += out.pitch) {
-            if (keyedLine) {
+        const std::int64_t last = y + repeats;
+        if (keyed && holdsKey) {
+            for (; y < last; ++y, row += out.pitch) {
                 keyedCopy(row, line, out.width, key);
-            } else if (out.width < 8) {
-                // A thin line (the board's grid lines down the screen, two pixels wide): the
-                // few pixels in place, without a call for each of its 600 rows.
+            }
+        } else if (out.width == 2) {
+            // The board's grid lines down the screen, two pixels wide: one word a row, 600 rows.
+            std::uint32_t pair;
+            std::memcpy(&pair, line, sizeof pair);
+            for (; y < last; ++y, row += out.pitch) {
+                std::memcpy(row, &pair, sizeof pair);
+            }
+        } else if (out.width < 8) {
+            for (; y < last; ++y, row += out.pitch) {
                 for (std::size_t i = 0; i < out.width; ++i) {
                     row[i] = line[i];
                 }
-            } else {
+            }
+        } else {
+            for (; y < last; ++y, row += out.pitch) {
                 copyPixels(row, line, out.width);
             }
-            source = rows.next();
         }
     }
 }
