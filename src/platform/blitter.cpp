@@ -50,16 +50,11 @@ void keyedCopy8(std::uint16_t* out, const std::uint16_t* in, Pixels8 keys) {
     store8(out, (load8(out) & transparent) | (pixels & ~transparent));
 }
 
-// A row of `count` pixels put over `out`, except those equal to the key. `in` and `out` do not
-// overlap.
-void keyedCopy(std::uint16_t* out, const std::uint16_t* in, std::size_t count, std::uint16_t key) {
-    if (count < 8) {
-        for (std::size_t i = 0; i < count; ++i) {
-            out[i] = in[i] == key ? out[i] : in[i];
-        }
-        return;
-    }
-    const Pixels8 keys = splat8(key);
+// A row of `count` pixels, at least eight, put over `out`, except those equal to `keys`' pixel.
+// `in` and `out` do not overlap. Inlined: a sprite's rows are short, and a call each costs a
+// tenth of a piece's blit.
+[[gnu::always_inline]] inline void keyedRow(std::uint16_t* out, const std::uint16_t* in,
+                                            std::size_t count, Pixels8 keys) {
     // The last eight pixels overlap those before them when count is not a multiple of eight.
     // Their destination is read before anything is written, so that no read waits on a write
     // it half overlaps; the result is the same, since the pixels written before in the overlap
@@ -72,6 +67,18 @@ void keyedCopy(std::uint16_t* out, const std::uint16_t* in, std::size_t count, s
     }
     const auto transparent = reinterpret_cast<Pixels8>(static_cast<Mask8>(lastIn == keys));
     store8(out + last, (lastOut & transparent) | (lastIn & ~transparent));
+}
+
+// A row of `count` pixels put over `out`, except those equal to the key. `in` and `out` do not
+// overlap.
+void keyedCopy(std::uint16_t* out, const std::uint16_t* in, std::size_t count, std::uint16_t key) {
+    if (count < 8) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = in[i] == key ? out[i] : in[i];
+        }
+        return;
+    }
+    keyedRow(out, in, count, splat8(key));
 }
 
 // A short row of `count` pixels (at least one word's worth) copied as two words that may
@@ -287,19 +294,10 @@ struct TargetRows {
 void copyStraight(const TargetRows& out, SourceRows rows, bool keyed, std::uint16_t key) {
     std::uint16_t* row = out.first;
     if (keyed && out.width >= 8) {
-        // A sprite's rows (the pieces are 38 pixels wide): keyedCopy's work inlined, its set-up
-        // done once for all rows.
+        // A sprite's rows (the pieces are 38 pixels wide): the key's set-up done once for all.
         const Pixels8 keys = splat8(key);
-        const std::size_t last = out.width - 8;
         for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {
-            const std::uint16_t* in = rows.next();
-            const Pixels8 lastIn = load8(in + last);
-            const Pixels8 lastOut = load8(row + last);
-            for (std::size_t i = 0; i < last; i += 8) {
-                keyedCopy8(row + i, in + i, keys);
-            }
-            const auto transparent = reinterpret_cast<Pixels8>(static_cast<Mask8>(lastIn == keys));
-            store8(row + last, (lastOut & transparent) | (lastIn & ~transparent));
+            keyedRow(row, rows.next(), out.width, keys);
         }
     } else if (keyed) {
         for (std::int64_t y = 0; y < out.count; ++y, row += out.pitch) {

@@ -51,13 +51,13 @@ void fillPixels(std::vector<std::uint16_t>& pixels, std::uint16_t value) {
     }
 }
 
+// The back buffer whose pixels the back end took at the last flip, which owes the picture shown.
+Handle owingShownPicture = kNoHandle;
+
 // Whether a blit onto `target` from `to` writes every one of its pixels, and what it writes
 // does not depend on what was there: unkeyed, or keyed over a fill of the key itself (a key
 // pixel then keeps the fill, which is the key: the same as copying it). The fill owed, if any,
 // can then be forgotten instead of written.
-// The back buffer whose pixels the back end took at the last flip, which owes the picture shown.
-Handle owingShownPicture = kNoHandle;
-
 bool blitReplacesAll(const detail::SurfaceObject& target, const detail::Span& to, bool keyed,
                      std::uint16_t key) {
     if (to.left > 0 || to.top > 0 || to.right < target.width || to.bottom < target.height) {
