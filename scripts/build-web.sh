@@ -68,12 +68,12 @@ freetype_source=${sources[1]}
 harfbuzz_source=${sources[2]}
 ttf_source=${sources[3]}
 # The folder of each library is named for its source package's version (and those it is built
-# with), and for the way it is built: -oz, compiled for size, SDL without the devices the game
-# does not use.
+# with), and for the way it is built: -oz, compiled for size; -lean, -truetype: without what the
+# game does not use (below).
 version_of() { basename "$(dirname "$1")" | sed 's/^[^_]*_//'; }
-sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")-oz
-freetype_prefix=$cache/freetype-$(version_of "$freetype_source")-oz
-harfbuzz_prefix=$cache/harfbuzz-$(version_of "$harfbuzz_source")-oz-freetype-$(version_of "$freetype_source")
+sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")-oz-lean
+freetype_prefix=$cache/freetype-$(version_of "$freetype_source")-oz-truetype
+harfbuzz_prefix=$cache/harfbuzz-$(version_of "$harfbuzz_source")-oz-lean-${freetype_prefix#"$cache/"}
 ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-oz-${harfbuzz_prefix#"$cache/"}
 freetype_options=(
     -DFREETYPE_LIBRARY="$freetype_prefix/lib/libfreetype.a"
@@ -85,18 +85,22 @@ harfbuzz_options=(
     -Dharfbuzz_DIR="$harfbuzz_prefix/lib/cmake/harfbuzz"
 )
 
-# Builds one library with emcmake into PREFIX (skipped when PREFIX is complete).
+# Builds one library with emcmake into PREFIX (skipped when PREFIX is complete), compiled for
+# size with DEFINES (one string of -D options, may be empty) added; HOOK, when not empty, is
+# called with the build folder between configuring and building.
 build_library() {
-    local name=$1 source=$2 prefix=$3
-    shift 3
+    local name=$1 source=$2 prefix=$3 defines=$4 hook=$5
+    shift 5
     [ -f "$prefix/.complete" ] && return 0
     log "building $name for the web (once; cached in $prefix)"
     local started=$SECONDS
     local work=$prefix.build
     rm -rf "$work" "$prefix"
     emcmake cmake -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
+        -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG $defines" \
+        -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG $defines" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$prefix.log" 2>&1 &&
+        { [ -z "$hook" ] || "$hook" "$work"; } &&
         cmake --build "$work" -j "$jobs" >>"$prefix.log" 2>&1 &&
         cmake --install "$work" >>"$prefix.log" 2>&1 || {
         tail -n 30 "$prefix.log" >&2
@@ -108,23 +112,51 @@ build_library() {
     log "$name built in $((SECONDS - started)) s"
 }
 
-# The game opens video, events and audio only: no joystick, haptic or sensor code.
-build_library SDL2 "$sdl_source" "$sdl_prefix" \
+# The game opens video, events and audio only: no joystick, haptic or sensor code, no video or
+# audio driver but the browser's (and SDL's silent one, for a browser without Web Audio). The
+# pictures it converts are 24-bit files and 8-bit texts into RGB565 without scaling, blending or
+# run-length encoding; its texture is RGB565: the generated scaling and blending blitters, the
+# run-length blitter and the YUV conversions are left out (SDL_internal.h's switches). The
+# software renderer stays: it draws the page where WebGL is refused.
+sdl_defines="-DSDL_HAVE_BLIT_AUTO=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0"
+build_library SDL2 "$sdl_source" "$sdl_prefix" "$sdl_defines" "" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
-    -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF
-build_library FreeType "$freetype_source" "$freetype_prefix" \
+    -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_OFFSCREEN=OFF -DSDL_DUMMYVIDEO=OFF \
+    -DSDL_DISKAUDIO=OFF
+
+# FreeType with the modules of the game's one font only: TrueType outlines (sfnt, truetype, with
+# its own hinting, which the font carries) drawn by the smooth rasterizer. Its build folder's
+# headers come first, so this list replaces the library's own.
+freetype_modules() {
+    cat >"$1/include/freetype/config/ftmodule.h" <<'MODULES'
+/* The modules of the page's FreeType (scripts/build-web.sh). */
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+}
+build_library FreeType "$freetype_source" "$freetype_prefix" "" freetype_modules \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON
 # Emscripten's toolchain file keeps CMake from looking outside its own system root, so FreeType
 # and HarfBuzz are named to those that use them. SDL2_ttf lays out its texts with HarfBuzz, as
-# Debian's does: the page's texts are the desktop's, pixel for pixel.
-build_library HarfBuzz "$harfbuzz_source" "$harfbuzz_prefix" \
+# Debian's does: the page's texts are the desktop's, pixel for pixel (the web stage checks every
+# text the game can write). HarfBuzz's own switches leave out what Latin text in a TrueType font
+# never uses (CFF, colour and bitmap glyphs, variations, vertical text, AAT, the old 'kern'
+# table: the font's kerning is in its GPOS table).
+harfbuzz_defines="-DHB_LEAN -DHB_MINI"
+build_library HarfBuzz "$harfbuzz_source" "$harfbuzz_prefix" "$harfbuzz_defines" "" \
     -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF "${freetype_options[@]}"
-build_library SDL2_ttf "$ttf_source" "$ttf_prefix" \
+build_library SDL2_ttf "$ttf_source" "$ttf_prefix" "" "" \
     -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
     -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" "${freetype_options[@]}" "${harfbuzz_options[@]}"
 
 log "libraries ready"
+# Where they are, for the web stage's own programs (tests/web/run.sh builds its text check with
+# them), one NAME=FOLDER a line.
+mkdir -p "$root/build-emscripten"
+printf 'sdl=%s\nttf=%s\nfreetype=%s\nharfbuzz=%s\n' "$sdl_prefix" "$ttf_prefix" \
+    "$freetype_prefix" "$harfbuzz_prefix" >"$root/build-emscripten/libraries.txt"
 
 # ---------------------------------------------------------------------------------------------
 # The pictures and sounds: the game's own generator, built for this machine

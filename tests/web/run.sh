@@ -75,22 +75,50 @@ work=$root/build-emscripten/test
 rm -rf "$work"
 mkdir -p "$work"
 
-# The page's cut-down font draws every text the game can write as the whole font does.
+# The page's texts are the desktop's: every text the game can write, drawn by this machine's
+# SDL_ttf with the whole font, by the same with the page's cut-down font, and by the page's own
+# builds of SDL_ttf, HarfBuzz and FreeType (compiled for node) with the cut-down font.
 full_font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 if [ -f "$root/build/game/fonts/DejaVuSans.ttf" ]; then
     full_font=$root/build/game/fonts/DejaVuSans.ttf
 fi
+small_font=$root/build-emscripten/fonts/DejaVuSans.ttf
 # shellcheck disable=SC2046 # pkg-config's flags are words
 if ! c++ -std=c++20 -O1 -I"$root/src" $(pkg-config --cflags sdl2 SDL2_ttf) \
     "$root/tests/web/font_check.cpp" "$root/src/platform/windows1252.cpp" $(pkg-config --libs sdl2 SDL2_ttf) -o "$work/font_check"; then
     echo "web: FAIL: the font check does not build"
     exit 1
 fi
-if "$work/font_check" "$full_font" "$root/build-emscripten/fonts/DejaVuSans.ttf"; then
+library() { sed -n "s/^$1=//p" "$root/build-emscripten/libraries.txt"; }
+if ! NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs em++ -std=c++20 -O1 -I"$root/src" \
+    -I"$(library sdl)/include/SDL2" -I"$(library ttf)/include/SDL2" \
+    "$root/tests/web/font_check.cpp" "$root/src/platform/windows1252.cpp" \
+    "$(library ttf)/lib/libSDL2_ttf.a" "$(library harfbuzz)/lib/libharfbuzz.a" \
+    "$(library freetype)/lib/libfreetype.a" "$(library sdl)/lib/libSDL2.a" \
+    -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1 -o "$work/font_check.js" \
+    >"$work/font_check_web.log" 2>&1; then
+    cat "$work/font_check_web.log"
+    echo "web: FAIL: the font check does not build for the page's libraries"
+    exit 1
+fi
+"$work/font_check" "$full_font" "$work/desktop.lines" &&
+    "$work/font_check" "$small_font" "$work/small.lines" &&
+    node "$work/font_check.js" "$small_font" "$work/page.lines" || {
+    echo "web: FAIL: the font check could not draw the game's texts"
+    exit 1
+}
+if "$work/font_check" --compare "$work/desktop.lines" "$work/small.lines"; then
     echo "web: pass: the page's font draws the game's texts as the whole font does" \
-        "($(du -b "$root/build-emscripten/fonts/DejaVuSans.ttf" | cut -f 1) bytes)"
+        "($(du -b "$small_font" | cut -f 1) bytes)"
 else
     echo "web: FAIL: the page's font draws the game's texts otherwise than the whole font"
+    exit 1
+fi
+if "$work/font_check" --compare "$work/desktop.lines" "$work/page.lines"; then
+    echo "web: pass: the page's SDL_ttf, HarfBuzz and FreeType draw the game's texts as the" \
+        "desktop's do"
+else
+    echo "web: FAIL: the page's libraries draw the game's texts otherwise than the desktop's"
     exit 1
 fi
 NODE_PATH=$node_dir/node_modules timeout 600 node "$root/tests/web/web_test.cjs" \
