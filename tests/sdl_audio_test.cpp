@@ -2,7 +2,7 @@
 // itself pulls the samples (and once running, its audio thread mixing beside the test's):
 // conversion of every kind of wave sample to the device's format, resampling, several sounds at
 // once with clamping, a sound asked for again while it plays, looping, dropping, and the silent
-// device of a system without sound.
+// device of a system without sound; the opening deferred as the page does it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -97,6 +97,28 @@ TEST_F(SdlAudioTest, PlaysASoundOnceThenSilence) {
         ASSERT_EQ(out[static_cast<std::size_t>(i)], 1000) << "sample " << i;
     }
     EXPECT_EQ(countEqual(out, 0), 200 * channels_);
+}
+
+// The page's way: the device opened at the player's first act, the sounds given before kept
+// (a dropped one forgotten), those played before never heard.
+TEST_F(SdlAudioTest, ADeferredOpeningKeepsTheSoundsGivenBeforeIt) {
+    const SoundData sound = steady16(audio_, 100, 1000, static_cast<std::uint16_t>(channels_));
+    audio_.deferOpen();
+    EXPECT_TRUE(audio_.silent());
+    audio_.setSound(7, sound);
+    audio_.setSound(8, sound);
+    audio_.play(7, false);
+    audio_.drop(8);
+    std::string why;
+    ASSERT_TRUE(audio_.openDeferred(why));
+    ASSERT_FALSE(audio_.silent()) << why;
+    audio_.pause(true);
+    EXPECT_EQ(countEqual(pull(50), 0), 50 * channels_) << "a sound played before is not heard";
+    audio_.play(8, false);
+    EXPECT_EQ(countEqual(pull(50), 0), 50 * channels_) << "a dropped sound stays dropped";
+    audio_.play(7, false);
+    EXPECT_EQ(countEqual(pull(200), 1000), 100 * channels_);
+    EXPECT_FALSE(audio_.openDeferred(why)) << "opened once";
 }
 
 TEST_F(SdlAudioTest, ConvertsEightBitMonoToTheDeviceFormat) {

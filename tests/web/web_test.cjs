@@ -547,6 +547,9 @@ async function run(browser, plainUrl, gzipUrl) {
     let folder = runReplay('menu', replayScript([], shown.frames, ['shot menu.bmp']));
     comparePictures(`the menu after ${shown.frames} frames`, shown.pixels,
                     path.join(folder, 'menu.bmp'));
+    // The sound device is opened after the first frame (not before it: that would hold it up).
+    const soundState = () => game.page.evaluate(
+        () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
 
     // "Nouvelle partie" (white's first piece goes where the cursor is, as the button is still
     // held), the other nineteen placements, then white's piece on (3,5) jumps over black's on
@@ -561,6 +564,8 @@ async function run(browser, plainUrl, gzipUrl) {
     }
     targets.push(square(3, 5), square(3, 3));
     await clickAll(game, targets);
+    const soundAfter = await soundState();
+    check(soundAfter === 'running', 'the sound plays once the player has clicked', soundAfter);
     shown = await game.canvas();
     const logged = await game.recordsRead(shown.frames);
     const mismatch = sameRecords(logged, expectedRecords(targets, {x: 390, y: 290}));

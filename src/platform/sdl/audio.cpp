@@ -48,14 +48,37 @@ bool Audio::open(std::string& why) {
     return true;
 }
 
+void Audio::deferOpen() {
+    close();
+    deferred_ = true;
+}
+
+bool Audio::openDeferred(std::string& why) {
+    if (!deferred_) {
+        return false;
+    }
+    std::map<std::uint32_t, SoundData> kept = std::move(kept_);
+    open(why);
+    for (const auto& [id, sound] : kept) {
+        setSound(id, sound);
+    }
+    return true;
+}
+
 void Audio::close() {
     device_.reset();
     subsystem_.reset();
     voices_.clear();
+    kept_.clear();
+    deferred_ = false;
     deviceFormat_ = SDL_AudioSpec{};
 }
 
 void Audio::setSound(std::uint32_t id, const SoundData& sound) {
+    if (deferred_) {
+        kept_[id] = sound;
+        return;
+    }
     Voice voice;
     const detail::SampleKind kind =
         detail::sampleKindOf(sound.format, sound.extension ? &*sound.extension : nullptr);
@@ -101,6 +124,7 @@ void Audio::play(std::uint32_t id, bool loop) {
 }
 
 void Audio::drop(std::uint32_t id) {
+    kept_.erase(id);
     AudioLock lock(device_.id());
     voices_.erase(id);
 }

@@ -26,6 +26,13 @@ class Audio {
     // Opens the default device. Where the system has none, the device stays silent and `why`
     // says so; the result is true in both cases.
     bool open(std::string& why);
+    // Opens it later, at openDeferred: until then the sounds given are kept as they came and
+    // none plays. (A web page: the browser starts no sound before the player's first click or
+    // key, and making its audio context would hold up the first frame.)
+    void deferOpen();
+    // Opens the device if deferOpen asked for it and it is not open yet, then makes the kept
+    // sounds ready to play; true when it did so now (and `why` says why it stayed silent).
+    bool openDeferred(std::string& why);
     void close();
     bool silent() const { return !device_; }
 
@@ -53,6 +60,9 @@ class Audio {
 
     static void SDLCALL fillStream(void* self, Uint8* stream, int length);
 
+    // The sounds given while the opening is deferred.
+    bool deferred_ = false;
+    std::map<std::uint32_t, SoundData> kept_;
     // Touched by the audio thread: only under AudioLock.
     std::map<std::uint32_t, Voice> voices_;
     SDL_AudioSpec deviceFormat_{};

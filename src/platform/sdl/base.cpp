@@ -64,14 +64,16 @@ bool SdlBase::setMode(int width, int height, int bitsPerPixel) {
 }
 
 bool SdlBase::openSoundDevice() {
-    // In a web page the sound stays suspended until the player acts: SDL resumes it at the first
-    // click or key on the page.
     std::string why;
     audio_.open(why);
+    noteSoundOpened(why);
+    return true;
+}
+
+void SdlBase::noteSoundOpened(const std::string& why) {
     if (audio_.silent()) {
         writeDebugLine("Pas de son (" + why + ") : le jeu continue en silence.");
     }
-    return true;
 }
 
 bool SdlBase::escapeDown() {

@@ -66,6 +66,8 @@ class SdlBase : public Backend {
     void handleWindowEvent(const SDL_WindowEvent& event);
     // Tells the game when focus and visibility together make it active or inactive.
     void updateActivation();
+    // After the sound device was opened (or its opening tried): says so when it stays silent.
+    void noteSoundOpened(const std::string& why);
     // A key went down: Escape is remembered for the next keyboard snapshot, however short the
     // tap; the take-back key (take_back.h) calls its handler.
     void noteKeyDown(const SDL_KeyboardEvent& event);

@@ -144,6 +144,15 @@ class WebBackend final : public sdl::SdlBase {
 
     bool present(const std::uint16_t* pixels, int width, int height) override;
     void handRecordAdded(std::uint32_t offset, std::int32_t data) override;
+    // The sound device is opened once the first frame is on the page, or at the player's first
+    // click, tap or key if that comes sooner (openDeferredSound): making the browser's audio
+    // context takes tens of milliseconds, which the first frame would otherwise wait for. The
+    // browser keeps it silent until the player acts anyway; sounds played before it opens are
+    // not heard.
+    bool openSoundDevice() override {
+        audio_.deferOpen();
+        return true;
+    }
     void playSound(std::uint32_t id, bool loop) override {
         if (!fastForward()) {
             SdlBase::playSound(id, loop);
@@ -162,6 +171,7 @@ class WebBackend final : public sdl::SdlBase {
 
   private:
     void handleEvent(const SDL_Event& event);
+    void openDeferredSound();
     void handleButton(const SDL_Event& event);
     void releaseHeldButtons();
     void push(std::uint32_t offset, std::int32_t data);
@@ -276,16 +286,29 @@ void WebBackend::handleEvent(const SDL_Event& event) {
             pointerY_ = event.motion.y;
             break;
         case SDL_MOUSEBUTTONDOWN:
+            openDeferredSound();
+            if (active_) {
+                handleButton(event);
+            }
+            break;
         case SDL_MOUSEBUTTONUP:
             if (active_) {
                 handleButton(event);
             }
             break;
         case SDL_KEYDOWN:
+            openDeferredSound();
             noteKeyDown(event.key);
             break;
         default:
             break;
+    }
+}
+
+void WebBackend::openDeferredSound() {
+    std::string why;
+    if (audio_.openDeferred(why)) {
+        noteSoundOpened(why);
     }
 }
 
@@ -382,6 +405,7 @@ bool WebBackend::present(const std::uint16_t* pixels, int width, int height) {
     ++framesShown_;
     webFrameShown();
     webWaitForAnimationFrame();
+    openDeferredSound();
     return true;
 }
 
