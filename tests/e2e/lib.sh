@@ -134,7 +134,10 @@ e2e_start_x() {
             [ "$SECONDS" -lt "$deadline" ]; do
             sleep 0.1
         done
-        if [ -s "$displayFile" ]; then
+        # And ready when a client can connect: a game once found no display 0.3 s after the
+        # number was written, on a machine running many tests at once.
+        if [ -s "$displayFile" ] &&
+            e2e_wait_until 10 xwininfo -display ":$(head -n 1 "$displayFile")" -root >/dev/null 2>&1; then
             export DISPLAY=":$(head -n 1 "$displayFile")"
             e2e_pass "X server on display $DISPLAY, 800 x 600"
             return 0
@@ -179,7 +182,11 @@ e2e_start_game() {
 }
 
 # e2e_start_command FOLDER COMMAND...: the same for any command that starts the game, run in FOLDER.
+E2E_LAUNCH=()
+E2E_RELAUNCHES=0
 e2e_start_command() {
+    E2E_LAUNCH=("$@")
+    E2E_RELAUNCHES=0
     e2e_launch "$@"
     e2e_wait_until "$E2E_START_SECONDS" e2e_screen_not_black ||
         e2e_fail "the game showed no picture within $E2E_START_SECONDS seconds"
@@ -219,7 +226,18 @@ e2e_window_title() {
 }
 
 e2e_screen_not_black() {
-    kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended during start-up"
+    if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        # The X server refusing a client now and then on a loaded machine is not the game's
+        # fault: started once more, and said.
+        if [ "$E2E_RELAUNCHES" -eq 0 ] && [ ${#E2E_LAUNCH[@]} -gt 0 ] &&
+            grep -q "Impossible d'ouvrir l'affichage" "$E2E_WORK/game.err" 2>/dev/null; then
+            echo "note: the game could not reach the X server ($(head -n 1 "$E2E_WORK/game.err")): started once more"
+            E2E_RELAUNCHES=1
+            e2e_launch "${E2E_LAUNCH[@]}"
+            return 1
+        fi
+        e2e_fail "the game ended during start-up: $(head -n 3 "$E2E_WORK/game.err" 2>/dev/null)"
+    fi
     e2e_shot "$E2E_WORK/first.png"
     [ "$(convert "$E2E_WORK/first.png" -format '%[fx:maxima>0]' info:)" = 1 ]
 }
