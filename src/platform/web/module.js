@@ -100,14 +100,51 @@ Module['preRun'].push(function () {
         return;
     }
     addRunDependency('gorvendal-kept-files');
+    storageOpening = true;
     FS.syncfs(true, function (error) {
         if (error) {
-            console.warn('Gorvendal: the saved games could not be read back (' + error + ').');
+            // Storing what this visit has would replace the games kept there, unread, with
+            // nothing: the visit keeps its own games until the page is closed, and stores none.
+            persistent = false;
+            console.warn('Gorvendal: the saved games could not be read back (' + error +
+                         '); those saved now last until the page is closed.');
         }
         makeSaveFolder();
         removeRunDependency('gorvendal-kept-files');
+        storageOpened();
     });
 });
+
+// The page's own ways to leave it (a room made or joined, another opponent, "Recommencer") wait
+// until the saved games are read back from the browser's storage, for 3 s at most. A page left
+// while it was opening that storage (a first visit makes it then) could keep holding it, frozen
+// in the browser's back-forward cache, and the next page would wait for it without end, its
+// canvas empty.
+var storageOpening = false;
+var storageWaiters = [];
+function storageOpened() {
+    storageOpening = false;
+    var waiters = storageWaiters;
+    storageWaiters = [];
+    waiters.forEach(function (leave) {
+        leave();
+    });
+}
+Module['gorvendalLeave'] = function (leave) {
+    if (!storageOpening) {
+        leave();
+        return;
+    }
+    var left = false;
+    var once = function () {
+        if (!left) {
+            left = true;
+            leave();
+        }
+    };
+    storageWaiters.push(once);
+    setTimeout(once, 3000);
+};
 
 window.addEventListener('keydown', function (event) {
     if (event.key !== 'Escape') {
