@@ -648,6 +648,41 @@ async function run(browser, plainUrl, gzipUrl) {
               (await game.frames()) === framesAtEnd,
           '"Quitter" ends the game; the page says so and offers to start again', ended);
 
+    // A visit whose storage cannot be read back stores nothing: storing mirrors the visit's
+    // files into the browser's storage, and would replace the games kept there, unread.
+    const refusal = await game.page.evaluateOnNewDocument(() => {
+        const open = IDBFactory.prototype.open;
+        let refused = false;
+        IDBFactory.prototype.open = function (name, ...rest) {
+            if (name === '/kept' && !refused) {
+                refused = true;
+                throw new DOMException('refused by the test', 'UnknownError');
+            }
+            return open.call(this, name, ...rest);
+        };
+    });
+    const warningsBefore = game.warnings.length;
+    await game.load(gzipUrl);
+    await game.page.evaluate(() => {
+        Module.FS.writeFile('/gorvendal/sauv/ZZZZZ.SAV', 'a game of this visit');
+        Module.gorvendalKeepFiles();
+    });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const unread = await game.page.evaluate(() => ({
+        stored: Module.gorvendalFilesStored,
+        files: Module.FS.readdir('/gorvendal/sauv').filter((file) => !file.startsWith('.')),
+    }));
+    const warnedUnread = game.warnings.slice(warningsBefore).some(
+        (text) => /could not be read back/.test(text));
+    await game.page.removeScriptToEvaluateOnNewDocument(refusal.identifier);
+    await game.load(gzipUrl);
+    const afterUnread = await game.page.evaluate(
+        () => Module.FS.readdir('/gorvendal/sauv').filter((file) => !file.startsWith('.')));
+    check(warnedUnread && unread.stored === 0 && JSON.stringify(unread.files) === '["ZZZZZ.SAV"]' &&
+              JSON.stringify(afterUnread) === '["ABCDE.SAV"]',
+          'a visit that could not read its saved games back stores none, and the kept ones stay',
+          JSON.stringify({warnedUnread, unread, afterUnread}));
+
     const errors = plainPage.errors.concat(game.errors);
     check(errors.length === 0, 'no error on the page\'s console', errors.join(' | '));
 }
