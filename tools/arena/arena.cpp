@@ -414,6 +414,10 @@ int runArena(const Options& options, std::FILE* out) {
     Summary summary;
     const std::string names[2] = {options.white.name(), options.black.name()};
     for (int index = 0; index < options.games; ++index) {
+        if (!options.only.empty() &&
+            std::find(options.only.begin(), options.only.end(), index + 1) == options.only.end()) {
+            continue;
+        }
         const bool swapped = options.swap && index % 2 == 1;
         const GameResult result = playGame(options, index, summary);
         const std::string white = swapped ? names[1] : names[0];
@@ -452,9 +456,10 @@ int runArena(const Options& options, std::FILE* out) {
         }
         std::fflush(out);
     }
+    const int played = summary.wins[0] + summary.wins[1] + summary.unfinished;
     std::fprintf(out, "summary: %d games; --white %s won %d, --black %s won %d, unfinished %d\n",
-                 options.games, names[0].c_str(), summary.wins[0], names[1].c_str(),
-                 summary.wins[1], summary.unfinished);
+                 played, names[0].c_str(), summary.wins[0], names[1].c_str(), summary.wins[1],
+                 summary.unfinished);
     std::fprintf(out, "turns per game: median %.0f, of the games won %.0f\n",
                  percentile(summary.gameTurns, 50), percentile(summary.finishedTurns, 50));
     std::fprintf(out, "frames: %lld; computer clicks that did nothing: %d\n", summary.frames,
@@ -487,10 +492,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: gorvendal-arena --white P --black P --games N [--seed S] [--swap] [--record DIR]\n"
-    "                       [--pace slow|normal|fast] [--boards]\n"
+    "                       [--pace slow|normal|fast] [--boards] [--only N,N,...]\n"
     "  P: random | greedy | computer:1 | computer:2 | computer:3\n"
     "  --pace: the computer's hand, as the game's --pace (normal when left out)\n"
-    "  --boards: the last board of every unfinished game under its line\n";
+    "  --boards: the last board of every unfinished game under its line\n"
+    "  --only: of the N games, play only these (numbered from 1), each as in the whole series\n";
 
 bool parseNumber(const char* text, long long low, long long high, long long& value) {
     char* end = nullptr;
@@ -501,6 +507,21 @@ bool parseNumber(const char* text, long long low, long long high, long long& val
     }
     value = parsed;
     return true;
+}
+
+// "3,17,40": game numbers (from 1), added to `only`.
+bool parseGameList(const std::string& text, std::vector<int>& only) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        long long number = 0;
+        if (!parseNumber(text.substr(start, comma - start).c_str(), 1, 1000000, number)) {
+            return false;
+        }
+        only.push_back(static_cast<int>(number));
+        start = comma + 1;
+    }
+    return !only.empty();
 }
 
 }  // namespace
@@ -538,6 +559,8 @@ int arenaMain(int argc, char** argv) {
             ++i;
         } else if (arg == "--pace" && hasValue && computer::paceByName(argv[i + 1], unusedPace)) {
             options.pace = argv[++i];
+        } else if (arg == "--only" && hasValue && parseGameList(argv[i + 1], options.only)) {
+            ++i;
         } else if (arg == "--record" && hasValue) {
             options.recordDir = argv[++i];
         } else {

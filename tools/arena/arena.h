@@ -24,6 +24,7 @@ struct Options {
     int turnLimit = kTurnLimit;
     std::string pace = "normal";  // the computer's hand: slow, normal or fast
     bool showBoards = false;      // the last board of each unfinished game, under its line
+    std::vector<int> only;        // game numbers (from 1) to play, the others left out (empty: all)
 };
 
 struct GameResult {
