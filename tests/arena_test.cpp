@@ -141,6 +141,39 @@ TEST_F(Arena, AGameThatCannotStartStopsTheArena) {
     }
 }
 
+// --only plays the games it names as the whole series plays them, and no other.
+TEST_F(Arena, OnlyPlaysTheNamedGamesAsTheWholeSeriesDoes) {
+    const auto lines = [](const std::string& printed) {
+        std::vector<std::string> games;
+        std::istringstream in(printed);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("game ", 0) == 0 || line.rfind("summary:", 0) == 0) {
+                games.push_back(line);
+            }
+        }
+        return games;
+    };
+    Options options = pairing("random", "greedy", 12);
+    options.games = 3;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(arena::runArena(options, out), 0);
+    const std::vector<std::string> whole = lines(readWholeFile(out));
+    std::fclose(out);
+    ASSERT_EQ(whole.size(), 4u);
+
+    options.only = {3, 2};
+    out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(arena::runArena(options, out), 0);
+    const std::vector<std::string> chosen = lines(readWholeFile(out));
+    std::fclose(out);
+    ASSERT_EQ(chosen.size(), 3u);
+    EXPECT_EQ(chosen[0], whole[1]);
+    EXPECT_EQ(chosen[1], whole[2]);
+    EXPECT_EQ(chosen[2].rfind("summary: 2 games;", 0), 0u) << chosen[2];
+}
+
 TEST_F(Arena, RefusesABadCommandLine) {
     const std::vector<std::vector<std::string>> bad = {
         {},
@@ -150,6 +183,10 @@ TEST_F(Arena, RefusesABadCommandLine) {
         {"--white", "random", "--black", "greedy", "--games", "0"},
         {"--white", "random", "--black", "greedy", "--games", "2", "--seed", "x"},
         {"--white", "random", "--black", "greedy", "--games", "2", "--fast"},
+        {"--white", "random", "--black", "greedy", "--games", "2", "--only"},
+        {"--white", "random", "--black", "greedy", "--games", "2", "--only", "0"},
+        {"--white", "random", "--black", "greedy", "--games", "2", "--only", "1,,2"},
+        {"--white", "random", "--black", "greedy", "--games", "2", "--only", "1,"},
     };
     for (const auto& arguments : bad) {
         std::vector<std::string> words = {"gorvendal-arena"};
