@@ -142,8 +142,14 @@ bool makeGameFile(const std::string& file, Fonts& fonts, std::vector<std::uint8_
     return false;
 }
 
+std::string letteringOf(const std::string& file) {
+    const std::string name = std::filesystem::path(file).stem().string();
+    return "lettering/" + name + ".masks";
+}
+
 bool writeGameFiles(const std::filesystem::path& game, Fonts& fonts) {
-    if (!makeFolder(game / "bitmaps") || !makeFolder(game / "waves")) {
+    if (!makeFolder(game / "bitmaps") || !makeFolder(game / "waves") ||
+        !makeFolder(game / "lettering")) {
         return false;
     }
     std::vector<std::string> files;
@@ -155,7 +161,11 @@ bool writeGameFiles(const std::filesystem::path& game, Fonts& fonts) {
 #undef WAVE
     for (const std::string& file : files) {
         std::vector<std::uint8_t> bytes;
+        fonts.startRecording();
         if (!makeGameFile(file, fonts, bytes) || !writeFile(game / file, bytes)) {
+            return false;
+        }
+        if (!facesOf(file).empty() && !writeFile(game / letteringOf(file), fonts.record())) {
             return false;
         }
     }

@@ -22,8 +22,14 @@ std::vector<Face> facesOf(const std::string& file);
 // out at another size than the list's.
 bool makeGameFile(const std::string& file, Fonts& fonts, std::vector<std::uint8_t>& bytes);
 
-// Writes every file of the lists into GAME/bitmaps/ and GAME/waves/, each put in place whole.
-// False, with a message on standard error, when a file cannot be made or written.
+// The record of the lettering of a picture of the lists (Fonts::startRecording), which another
+// system replays to make the same picture without the fonts: GAME/lettering/NAME.masks for
+// bitmaps/NAME.bmp.
+std::string letteringOf(const std::string& file);
+
+// Writes every file of the lists into GAME/bitmaps/ and GAME/waves/, each put in place whole, and
+// the record of each lettered picture's lettering (letteringOf). False, with a message on
+// standard error, when a file cannot be made or written.
 bool writeGameFiles(const std::filesystem::path& game, Fonts& fonts);
 
 }  // namespace art
