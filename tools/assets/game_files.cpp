@@ -113,15 +113,8 @@ bool makeFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::vector<Face> facesOf(const std::string& file) {
-    if (file == "bitmaps/win.bmp") {
-        return {Face::Sans, Face::SerifBold};
-    }
-    if (file.starts_with("waves/") || file == "bitmaps/cur.bmp" || file == "bitmaps/grille.bmp" ||
-        file == "bitmaps/pion.bmp") {
-        return {};
-    }
-    return {Face::Sans, Face::SansBold, Face::SerifBold};
+bool isPicture(const std::string& file) {
+    return file.starts_with("bitmaps/");
 }
 
 bool makeGameFile(const std::string& file, Fonts& fonts, std::vector<std::uint8_t>& bytes) {
@@ -165,7 +158,7 @@ bool writeGameFiles(const std::filesystem::path& game, Fonts& fonts) {
         if (!makeGameFile(file, fonts, bytes) || !writeFile(game / file, bytes)) {
             return false;
         }
-        if (!facesOf(file).empty() && !writeFile(game / letteringOf(file), fonts.record())) {
+        if (isPicture(file) && !writeFile(game / letteringOf(file), fonts.record())) {
             return false;
         }
     }

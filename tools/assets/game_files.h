@@ -14,8 +14,9 @@
 
 namespace art {
 
-// The faces a file's lettering uses, for a caller that opens only those (Fonts::open).
-std::vector<Face> facesOf(const std::string& file);
+// Whether the file is one of the pictures, which have a record of their lettering (empty for
+// those without letters).
+bool isPicture(const std::string& file);
 
 // The bytes of one file of the game's lists, named as in the game's folder ("bitmaps/win.bmp").
 // False, with a message on standard error, for a name not in the lists or a picture that comes

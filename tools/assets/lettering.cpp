@@ -27,7 +27,7 @@ std::string Fonts::path(Face face) const {
     return sansFile_;
 }
 
-bool Fonts::open(const std::string& sansPath, const std::vector<Face>& faces) {
+bool Fonts::open(const std::string& sansPath) {
     if (TTF_Init() != 0) {
         error_ = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return false;
@@ -36,7 +36,7 @@ bool Fonts::open(const std::string& sansPath, const std::vector<Face>& faces) {
     sansFile_ = sansPath;
     const std::size_t slash = sansPath.find_last_of('/');
     folder_ = slash == std::string::npos ? std::string() : sansPath.substr(0, slash + 1);
-    for (Face face : faces) {
+    for (Face face : {Face::Sans, Face::SansBold, Face::SerifBold}) {
         std::FILE* file = std::fopen(path(face).c_str(), "rb");
         if (file == nullptr) {
             error_ = "font not found: " + path(face);

@@ -25,11 +25,10 @@ class Fonts {
     Fonts& operator=(const Fonts&) = delete;
     ~Fonts();
 
-    // Starts SDL_ttf and checks that each of `faces` can be opened. `sansPath` is the regular
-    // face; the others are its siblings in the same folder. False, with the reason in error(),
-    // when one of them is missing or unreadable.
-    bool open(const std::string& sansPath,
-              const std::vector<Face>& faces = {Face::Sans, Face::SansBold, Face::SerifBold});
+    // Starts SDL_ttf and checks that every face can be opened. `sansPath` is the regular face;
+    // the others are its siblings in the same folder. False, with the reason in error(), when
+    // a face is missing or unreadable.
+    bool open(const std::string& sansPath);
     const std::string& error() const { return error_; }
 
     // The face at a pixel size, opened on first use. Null only if open() failed.

@@ -38,7 +38,7 @@ bool readWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
 extern "C" EMSCRIPTEN_KEEPALIVE int gorvendal_make_file(const char* folder, const char* file) {
     const std::string game = folder;
     art::Fonts fonts;
-    if (!art::facesOf(file).empty()) {
+    if (art::isPicture(file)) {
         std::vector<std::uint8_t> record;
         if (!readWhole(game + "/" + art::letteringOf(file), record) || !fonts.replay(record)) {
             std::fprintf(stderr, "gorvendal: %s cannot be made: no record of its lettering\n",
