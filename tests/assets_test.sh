@@ -1,6 +1,7 @@
 #!/bin/bash
 # The picture and sound generator: it writes the same bytes at every run (those the build put
-# into the playable folder), and it fails with a message when it cannot write its files.
+# into the playable folder), the pictures' records of their lettering too, and it fails with a
+# message when it cannot write its files.
 # Arguments: GAME_DIR SOURCE_DIR.
 set -u
 game_dir=$1
@@ -11,8 +12,10 @@ source_dir=$2
 # The game's files, from its lists: "bitmaps\\cur.bmp" is bitmaps/cur.bmp.
 files=$(sed -n 's/^\(PICTURE\|WAVE\)([A-Z_]*, "\([a-z]*\)\\\\\([a-z.]*\)".*/\2\/\3/p' \
     "$source_dir/src/display/picture_files.def" "$source_dir/src/sound/wave_files.def")
+[ -n "$files" ] || fail "no file read from the game's lists"
+# Beside each picture, the record of its lettering: lettering/NAME.masks for bitmaps/NAME.bmp.
+files="$files $(sed -n 's|^bitmaps/\(.*\)\.bmp$|lettering/\1.masks|p' <<<"${files// /$'\n'}")"
 expected=$(wc -w <<<"$files")
-[ "$expected" -gt 0 ] || fail "no file read from the game's lists"
 
 "$generator" "$work/first" || fail "the first run failed"
 "$generator" "$work/second" || fail "the second run failed"

@@ -133,6 +133,14 @@ class Backend {
     // the process cannot write through at once (the browser's storage) stores them now.
     virtual void filesWritten() {}
 
+    // Files that come while the program runs (the web page makes some of its pictures and sounds
+    // in the background, made_files.h): whether the file at `path` (a path of this system) is
+    // one still to come, and waiting until it has come or will not. None elsewhere.
+    virtual bool fileBeingMade(const std::string& /*path*/) { return false; }
+    virtual void waitForMadeFile(const std::string& /*path*/) {}
+    // The same for every such file.
+    virtual void waitForMadeFiles() {}
+
     // A take-back (take_back.h): what the back end keeps of the moment between two frames now,
     // and going back to such a moment.
     virtual void markBetweenFrames(BackendMark& /*mark*/) const {}

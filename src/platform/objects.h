@@ -29,12 +29,21 @@ struct DisplayObject {
     int bitsPerPixel = 0;
 };
 
+// A picture whose file was still being made when it was loaded (made_files.h): its file, and the
+// size it is stretched to.
+struct MadePicture {
+    std::string file;
+    int width = 0;
+    int height = 0;
+};
+
 // A surface of RGB565 pixels, rows packed (pitch = width).
 struct SurfaceObject {
     // What the pixels are still owed (surfaces.cpp): a fill not written yet, because a blit may
     // cover the whole surface before anything reads it; or, after a flip that handed the back
-    // buffer's pixels to the back end in exchange for others, the picture the back end shows.
-    enum class Owed : std::uint8_t { Nothing, Fill, ShownPicture };
+    // buffer's pixels to the back end in exchange for others, the picture the back end shows; or
+    // a picture copied in whose file was still being made (made_files.h).
+    enum class Owed : std::uint8_t { Nothing, Fill, ShownPicture, MadePicture };
 
     int width = 0;
     int height = 0;
@@ -42,6 +51,7 @@ struct SurfaceObject {
     std::vector<std::uint16_t> store;
     Owed owed = Owed::Nothing;
     std::uint16_t owedFill = 0;
+    MadePicture owedPicture;
     std::uint16_t colourKey = 0;
     bool primary = false;
     Handle backBuffer = kNoHandle;  // of a primary surface, which owns it
@@ -65,6 +75,9 @@ struct PictureObject {
     int width = 0;
     int height = 0;
     std::vector<std::uint16_t> pixels;
+    // A file still being made when the picture was loaded: no pixels, they are owed to the
+    // surfaces it is copied to.
+    std::string madeFile;
 };
 
 struct InputObject {
@@ -88,6 +101,8 @@ struct SoundBufferObject {
     std::uint32_t lockBytes = 0;
     // How far from the start the buffer holds written sound.
     std::uint32_t filled = 0;
+    // The file whose samples the buffer is owed, when it was given a stand-in's (made_files.h).
+    std::string owedFile;
 };
 
 using Object = std::variant<WindowObject, DisplayObject, SurfaceObject, PictureObject, InputObject,
@@ -120,6 +135,11 @@ constexpr std::uint16_t toRgb565(std::uint32_t colour) {
 
 // A game path ("bitmaps\cur.bmp") as a path of this system ("bitmaps/cur.bmp").
 std::string systemPath(const char* gamePath);
+
+// A picture file decoded into RGB565 pixels and stretched to width x height; false when the file
+// cannot be read or decoded, or is not a picture (pictures.cpp).
+bool readPictureFile(const std::string& file, int width, int height,
+                     std::vector<std::uint16_t>& pixels);
 
 // Every call of loadPicture, for pictureLoadDigest.
 void notePictureLoad(const char* gamePath, bool loaded);

@@ -1,6 +1,7 @@
 // Pictures: BMP files decoded by SDL, converted to RGB565 (so that the colour key is compared
 // with converted pixels, as the display would after loading), stretched to the size the game
-// asks for, and copied whole into a surface.
+// asks for, and copied whole into a surface. A picture whose file is still being made is read
+// when the surface it was copied to is first read (made_files.h).
 //
 // A damaged file must never hurt the game: the header's sizes are checked before SDL decodes
 // the file, so that a header claiming a huge picture is refused instead of allocated, and any
@@ -130,26 +131,42 @@ Handle loadPictureFile(const char* path, int width, int height) {
         width > kMaxSide || height > kMaxSide) {
         return kNoHandle;
     }
-    std::vector<std::uint8_t> bytes;
-    if (!readWholeFile(detail::systemPath(path), bytes) || !headerSizesAllowed(bytes)) {
+    detail::PictureObject picture;
+    picture.width = width;
+    picture.height = height;
+    const std::string file = detail::systemPath(path);
+    if (backend().fileBeingMade(file)) {
+        // Its pixels are owed to the surfaces it is copied to (made_files.h).
+        picture.madeFile = file;
+    } else if (!detail::readPictureFile(file, width, height, picture.pixels)) {
         return kNoHandle;
+    }
+    return detail::addObject(std::move(picture));
+}
+
+}  // namespace
+
+namespace detail {
+
+bool readPictureFile(const std::string& file, int width, int height,
+                     std::vector<std::uint16_t>& pixels) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(file, bytes) || !headerSizesAllowed(bytes)) {
+        return false;
     }
     int fileWidth = 0;
     int fileHeight = 0;
     std::vector<std::uint16_t> filePixels;
     if (!decode(bytes, fileWidth, fileHeight, filePixels)) {
-        return kNoHandle;
+        return false;
     }
-    detail::PictureObject picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    detail::stretchCopy({picture.pixels.data(), width, height}, {0, 0, width, height},
-                        {filePixels.data(), fileWidth}, {0, 0, fileWidth, fileHeight}, false, 0);
-    return detail::addObject(std::move(picture));
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    stretchCopy({pixels.data(), width, height}, {0, 0, width, height},
+                {filePixels.data(), fileWidth}, {0, 0, fileWidth, fileHeight}, false, 0);
+    return true;
 }
 
-}  // namespace
+}  // namespace detail
 
 Handle loadPicture(const char* path, int width, int height) {
     const Handle picture = loadPictureFile(path, width, height);
@@ -166,9 +183,15 @@ bool copyPictureToSurface(Handle picture, Handle surface) {
     if (from == nullptr || to == nullptr || !to->dcHeld) {
         return false;
     }
+    std::vector<std::uint16_t>& pixels = detail::settledPixels(*to);
+    if (!from->madeFile.empty()) {
+        // The file is still being made: the surface owes its pixels until something reads it.
+        to->owed = detail::SurfaceObject::Owed::MadePicture;
+        to->owedPicture = {from->madeFile, from->width, from->height};
+        return true;
+    }
     const int width = std::min(from->width, to->width);
     const int height = std::min(from->height, to->height);
-    std::vector<std::uint16_t>& pixels = detail::settledPixels(*to);
     for (int row = 0; row < height; ++row) {
         std::copy_n(from->pixels.data() + static_cast<std::size_t>(row) * from->width, width,
                     pixels.data() + static_cast<std::size_t>(row) * to->width);

@@ -295,6 +295,10 @@ bool makeDirectory(const char* gamePath);
 bool replaceFile(const char* fromPath, const char* toPath);
 // Removes a file. False when it cannot (there is none, or it may not be removed).
 bool removeFile(const char* gamePath);
+// Waits until the game's pictures and sounds are all there as files: the web page makes some of
+// them in the background (their pictures and sounds are owed to the game's surfaces and sound
+// buffers until first used). Returns at once elsewhere. For a reader of the files themselves.
+void waitForMadeFiles();
 
 // ---------------------------------------------------------------------------------------------
 // Watching what the game is given: the recorder's view

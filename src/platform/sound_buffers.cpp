@@ -1,10 +1,12 @@
 // The sound device and its buffers: each buffer holds one whole sound. The game locks a buffer,
 // writes the wave's samples into the locked memory and unlocks it; at the unlock the bytes written
 // so far go to the back end, which converts them for its device and keeps them under the buffer's
-// handle. Playing a buffer asks the back end to play what it keeps under that handle.
+// handle. Playing a buffer asks the back end to play what it keeps under that handle. A buffer
+// given a stand-in's samples gets its file's at its first play (made_files.h).
 #include <algorithm>
 #include <new>
 
+#include "platform/made_files.h"
 #include "platform/objects.h"
 #include "platform/wave_formats.h"
 
@@ -69,6 +71,9 @@ bool lockSoundBuffer(Handle buffer, std::uint32_t offset, std::uint32_t bytes,
     if (object == nullptr || object->locked || bytes == 0) {
         return false;
     }
+    if (!object->owedFile.empty()) {
+        detail::settleMadeSound(buffer, *object);
+    }
     const auto size = static_cast<std::uint64_t>(object->bytes.size());
     if (static_cast<std::uint64_t>(offset) + bytes > size) {
         return false;
@@ -92,6 +97,10 @@ bool unlockSoundBuffer(Handle buffer, std::uint8_t* region, std::uint32_t writte
     }
     object->locked = false;
     object->filled = std::max(object->filled, object->lockOffset + written);
+    // A stand-in's samples: the buffer owes its file's until it is played (made_files.h).
+    if (detail::standInFile(object->bytes.data(), object->filled, object->owedFile)) {
+        return true;
+    }
     SoundData sound;
     sound.format = object->format;
     sound.extension = object->extension;
@@ -101,8 +110,12 @@ bool unlockSoundBuffer(Handle buffer, std::uint8_t* region, std::uint32_t writte
 }
 
 bool playSoundBuffer(Handle buffer, bool loop) {
-    if (detail::find<detail::SoundBufferObject>(buffer) == nullptr) {
+    detail::SoundBufferObject* object = detail::find<detail::SoundBufferObject>(buffer);
+    if (object == nullptr) {
         return false;
+    }
+    if (!object->owedFile.empty()) {
+        detail::settleMadeSound(buffer, *object);
     }
     backend().playSound(buffer, loop);
     return true;

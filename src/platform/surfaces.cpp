@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/blitter.h"
+#include "platform/made_files.h"
 #include "platform/objects.h"
 
 namespace plat {
@@ -83,6 +84,22 @@ std::vector<std::uint16_t>& settledPixels(SurfaceObject& surface) {
                 std::memcpy(surface.store.data(), shown.data(),
                             surface.store.size() * sizeof(std::uint16_t));
             }
+            break;
+        }
+        case SurfaceObject::Owed::MadePicture: {
+            // Copied as copyPictureToSurface copies: its top-left corner, as much as fits.
+            const MadePicture& picture = surface.owedPicture;
+            std::vector<std::uint16_t> pixels;
+            if (settleMadePicture(picture, pixels)) {
+                const int width = std::min(picture.width, surface.width);
+                const int height = std::min(picture.height, surface.height);
+                for (int row = 0; row < height; ++row) {
+                    std::copy_n(
+                        pixels.data() + static_cast<std::size_t>(row) * picture.width, width,
+                        surface.store.data() + static_cast<std::size_t>(row) * surface.width);
+                }
+            }
+            surface.owedPicture = {};
             break;
         }
     }

@@ -3,7 +3,8 @@
 //
 // - the page loads from a server on 127.0.0.1 without an error on its console; the time from
 //   the navigation to the first frame and the bytes transferred, with and without gzip, are
-//   printed (with gzip, the median of five first visits; the page must stay within 3 MB); a
+//   printed (with gzip, the median of five first visits, counted until the page has made its
+//   files; where the median's first frame went; the page must stay within 3 MB); a
 //   second visit takes the program and its data from the browser's cache (the page asks for
 //   them with their versions, which the server lets the browser keep);
 // - after the first frames the canvas shows, pixel for pixel, the runner's picture after the
@@ -13,9 +14,11 @@
 //   game must be the ones the list of target points below means; the runner gets exactly those,
 //   before the same frames;
 // - while the page has lost the focus no frame runs, and they come back with it;
+// - the files the page makes itself (the screens' pictures, the victory sound) are the runner's,
+//   byte for byte; a failure names the file and the first byte that differs;
 // - a save, a reload of the page, a load: the saved game came back from the browser's storage,
 //   and the loaded board is the board that was saved, cell for cell; the canvas shows the
-//   runner's picture of the same load;
+//   runner's picture of the load screen (a picture the page made) and of the same load;
 // - "Quitter" ends the game, and the page says so;
 // - the computer opponent from the page's address: a table of addresses and the game's options
 //   the page makes of them (a value it does not know gives the game for two players, a note in
@@ -310,6 +313,13 @@ class GamePage {
         return this.page.evaluate(() => Module.framesShown);
     }
 
+    // Until the page has made the files it makes itself (web/module.js).
+    async filesMade() {
+        await this.page.waitForFunction(
+            () => !Module.gorvendalFileBeingMade || !Module.gorvendalFileBeingMade(''),
+            {timeout: 30000, polling: 50});
+    }
+
     async waitForFrames(count) {
         await this.page.waitForFunction((n) => window.Module && Module.framesShown >= n,
                                         {timeout: 30000, polling: 'raf'}, count);
@@ -519,7 +529,11 @@ async function run(browser, plainUrl, gzipUrl) {
     for (let i = 0; i < 5; i++) {
         const visitor = await browser.createBrowserContext();
         const visit = await GamePage.open(visitor, gzipUrl);
-        visits.push({ms: visit.firstFrameMs, bytes: visit.bytes});
+        // The whole first visit: until the page has made its files too (with whatever that asks
+        // of the network).
+        await visit.filesMade();
+        visits.push({ms: visit.firstFrameMs, bytes: visit.bytes,
+                     times: await visit.page.evaluate(() => Module.gorvendalTimes)});
         if (visit.errors.length > 0) {
             fail(`first visit ${i + 1}: ${visit.errors.join(' | ')}`);
         }
@@ -538,8 +552,34 @@ async function run(browser, plainUrl, gzipUrl) {
     console.log(`web: first frame ${median.ms.toFixed(0)} ms after the navigation, ` +
                 `${median.bytes} bytes transferred with gzip (the median of 5 first visits: ` +
                 `${visits.map((visit) => visit.ms.toFixed(0)).join(', ')} ms)`);
+    // Where the median visit's first frame went: each step's moment after the navigation.
+    const times = median.times || {};
+    const at = (name) => (times[name] === undefined ? '?' : times[name].toFixed(0));
+    console.log(`web: the median visit: its script ran at ${at('script')} ms, the program was ` +
+                `compiled at ${at('compiled')} ms, main was called at ${at('main')} ms, the first ` +
+                `frame was shown at ${median.ms.toFixed(0)} ms; the page had made its files at ` +
+                `${at('filesMade')} ms`);
     check(median.bytes <= 3000000, 'at most 3 MB transferred with gzip', `${median.bytes} bytes`);
     const game = await GamePage.open(browser, gzipUrl);
+
+    // The files the page made itself are the runner's, byte for byte.
+    await game.filesMade();
+    const made = await game.page.evaluate(() => Module.gorvendalMadeFiles.map(
+        (name) => [name, btoa(Array.from(Module.FS.readFile('/gorvendal/' + name),
+                                         (byte) => String.fromCharCode(byte)).join(''))]));
+    check(made.length > 0, 'the page makes files of its own', 'none listed');
+    for (const [name, base64] of made) {
+        const inPage = Buffer.from(base64, 'base64');
+        const runner = fs.readFileSync(path.join(gameDir, name));
+        let first = 0;
+        while (first < inPage.length && first < runner.length && inPage[first] === runner[first]) {
+            first++;
+        }
+        check(first === inPage.length && first === runner.length,
+              `the page made ${name} as the runner's, byte for byte (${runner.length} bytes)`,
+              `${inPage.length} bytes against the runner's ${runner.length}, first differing ` +
+                  `byte at ${first} (${inPage[first]} against ${runner[first]})`);
+    }
 
     // The menu after the first frames.
     await game.waitForFrames(5);
@@ -615,9 +655,19 @@ async function run(browser, plainUrl, gzipUrl) {
           'the saved game is still there after a reload of the page',
           kept === null ? 'no sauv/ABCDE.SAV' : 'its bytes changed');
 
-    // "Charger", the name, a letter, then "Reprendre": the board as it was saved.
+    // "Charger": the load screen, whose picture the page made itself (the reloaded page makes
+    // it again: the click may come before it has, and the screen then waits for it).
     const loadTargets = [menuButton(4), ...name, letter(0), menuButton(7)];
-    await clickAll(game, loadTargets);
+    await clickAll(game, loadTargets.slice(0, 1));
+    shown = await game.canvas();
+    folder = runReplay('load-screen',
+                       replayScript(await game.recordsRead(shown.frames), shown.frames,
+                                    ['shot load-screen.bmp']),
+                       {'sauv/ABCDE.SAV': Buffer.from(kept || [])});
+    comparePictures(`the load screen, of a picture the page made (${shown.frames} frames)`,
+                    shown.pixels, path.join(folder, 'load-screen.bmp'));
+    // Then the name, a letter, and "Reprendre": the board as it was saved.
+    await clickAll(game, loadTargets.slice(1));
     shown = await game.canvas();
     const loadLogged = await game.recordsRead(shown.frames);
     const loadMismatch =

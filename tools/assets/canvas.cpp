@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "maths.h"
+
 namespace art {
 
 Colour rgb(int r, int g, int b) {
@@ -32,7 +34,7 @@ float smoothstep(float edge0, float edge1, float x) {
 }
 
 float circleDistance(float x, float y, float cx, float cy, float radius) {
-    return std::hypot(x - cx, y - cy) - radius;
+    return maths::hypot(x - cx, y - cy) - radius;
 }
 
 float boxDistance(float x, float y, float left, float top, float right, float bottom,
@@ -45,7 +47,7 @@ float boxDistance(float x, float y, float left, float top, float right, float bo
     const float hy = (bottom - top) * 0.5f - cornerRadius;
     const float qx = std::fabs(x - cx) - hx;
     const float qy = std::fabs(y - cy) - hy;
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    const float outside = maths::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
     const float inside = std::min(std::max(qx, qy), 0.0f);
     return outside + inside - cornerRadius;
 }
@@ -61,7 +63,7 @@ float polygonDistance(float x, float y, const std::vector<float>& points) {
         const float ex = bx - ax, ey = by - ay;
         const float wx = x - ax, wy = y - ay;
         const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-        best = std::min(best, std::hypot(wx - ex * t, wy - ey * t));
+        best = std::min(best, maths::hypot(wx - ex * t, wy - ey * t));
         if ((ay > y) != (by > y) && x < ax + (y - ay) * ex / ey) {
             inside = !inside;
         }

@@ -64,7 +64,57 @@ TTF_Font* Fonts::font(Face face, int size) {
     return opened;
 }
 
-TextMask renderText(Fonts& fonts, Face face, int size, const char* utf8) {
+namespace {
+
+// A record's entry: the face, the size, the text's length and bytes, the mask's width and
+// height, twice its capMiddle (a whole number: the ascent less half a capital's height), and
+// its coverage, one byte a pixel (coverage x 255, as rendered).
+void putNumber(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+bool getNumber(const std::vector<std::uint8_t>& in, std::size_t& at, std::uint32_t& value) {
+    if (at > in.size() || in.size() - at < 4) {
+        return false;
+    }
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(in[at + i]) << (8 * i);
+    }
+    at += 4;
+    return true;
+}
+
+// Finds the entry for (face, size, text) from `at`; the mask too when `mask` is given.
+bool readEntry(const std::vector<std::uint8_t>& in, std::size_t& at, std::uint32_t& face,
+               std::uint32_t& size, std::string& text, TextMask& mask) {
+    std::uint32_t length = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t capTwice = 0;
+    if (!getNumber(in, at, face) || !getNumber(in, at, size) || !getNumber(in, at, length) ||
+        in.size() - at < length) {
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(in.data()) + at, length);
+    at += length;
+    if (!getNumber(in, at, width) || !getNumber(in, at, height) || !getNumber(in, at, capTwice) ||
+        width > 16384 || height > 16384 || in.size() - at < std::size_t{width} * height) {
+        return false;
+    }
+    mask.width = static_cast<int>(width);
+    mask.height = static_cast<int>(height);
+    mask.capMiddle = static_cast<float>(static_cast<std::int32_t>(capTwice)) * 0.5f;
+    mask.alpha.resize(std::size_t{width} * height);
+    for (float& alpha : mask.alpha) {
+        alpha = in[at++] / 255.0f;
+    }
+    return true;
+}
+
+TextMask renderWithFont(Fonts& fonts, Face face, int size, const char* utf8) {
     TextMask mask;
     TTF_Font* font = fonts.font(face, size);
     if (font == nullptr) {
@@ -94,6 +144,71 @@ TextMask renderText(Fonts& fonts, Face face, int size, const char* utf8) {
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     TTF_GlyphMetrics(font, 'H', &minX, &maxX, &minY, &maxY, &advance);
     mask.capMiddle = static_cast<float>(TTF_FontAscent(font)) - maxY * 0.5f;
+    return mask;
+}
+
+}  // namespace
+
+bool Fonts::replay(const std::vector<std::uint8_t>& record) {
+    std::size_t at = 0;
+    while (at < record.size()) {
+        std::uint32_t face = 0;
+        std::uint32_t size = 0;
+        std::string text;
+        TextMask mask;
+        if (!readEntry(record, at, face, size, text, mask)) {
+            error_ = "the recorded lettering is damaged";
+            return false;
+        }
+    }
+    record_ = record;
+    replaying_ = true;
+    return true;
+}
+
+void Fonts::noteRendered(Face face, int size, const std::string& utf8, const TextMask& mask) {
+    if (!recording_) {
+        return;
+    }
+    putNumber(record_, static_cast<std::uint32_t>(face));
+    putNumber(record_, static_cast<std::uint32_t>(size));
+    putNumber(record_, static_cast<std::uint32_t>(utf8.size()));
+    record_.insert(record_.end(), utf8.begin(), utf8.end());
+    putNumber(record_, static_cast<std::uint32_t>(mask.width));
+    putNumber(record_, static_cast<std::uint32_t>(mask.height));
+    putNumber(record_, static_cast<std::uint32_t>(static_cast<std::int32_t>(mask.capMiddle * 2)));
+    for (const float alpha : mask.alpha) {
+        record_.push_back(static_cast<std::uint8_t>(std::lround(alpha * 255.0f)));
+    }
+}
+
+bool Fonts::recorded(Face face, int size, const std::string& utf8, TextMask& mask) const {
+    std::size_t at = 0;
+    while (at < record_.size()) {
+        std::uint32_t entryFace = 0;
+        std::uint32_t entrySize = 0;
+        std::string text;
+        TextMask entry;
+        if (!readEntry(record_, at, entryFace, entrySize, text, entry)) {
+            return false;
+        }
+        if (entryFace == static_cast<std::uint32_t>(face) &&
+            entrySize == static_cast<std::uint32_t>(size) && text == utf8) {
+            mask = std::move(entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+TextMask renderText(Fonts& fonts, Face face, int size, const char* utf8) {
+    TextMask mask;
+    if (fonts.replaying()) {
+        fonts.recorded(face, size, utf8, mask);
+        return mask;
+    }
+    mask = renderWithFont(fonts, face, size, utf8);
+    fonts.noteRendered(face, size, utf8, mask);
     return mask;
 }
 

@@ -4,6 +4,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 namespace art {
 
 enum class Face { Sans, SansBold, SerifBold };
+
+struct TextMask;
 
 class Fonts {
   public:
@@ -31,8 +34,27 @@ class Fonts {
     // The face at a pixel size, opened on first use. Null only if open() failed.
     TTF_Font* font(Face face, int size);
 
+    // Recorded lettering: the masks of the texts rendered, so that another system can draw the
+    // same picture without the fonts and whatever its font libraries would make of them (the web
+    // page makes its screens' pictures from the masks of the desktop's build). While recording,
+    // every mask rendered is added to the record; a replaying Fonts, which needs no open(), takes
+    // every mask from a record instead, an empty one for a text it does not hold.
+    void startRecording() {
+        recording_ = true;
+        record_.clear();
+    }
+    const std::vector<std::uint8_t>& record() const { return record_; }
+    bool replay(const std::vector<std::uint8_t>& record);
+    bool replaying() const { return replaying_; }
+    void noteRendered(Face face, int size, const std::string& utf8, const TextMask& mask);
+    bool recorded(Face face, int size, const std::string& utf8, TextMask& mask) const;
+
   private:
     std::string path(Face face) const;
+
+    bool recording_ = false;
+    bool replaying_ = false;
+    std::vector<std::uint8_t> record_;
 
     bool started_ = false;
     std::string folder_;

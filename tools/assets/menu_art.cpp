@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "artwork.h"
+#include "maths.h"
 
 namespace art {
 
@@ -97,7 +98,7 @@ Image nameplateFrame(Fonts& fonts, bool lit) {
         [=](float x, float y) {
             const float brush = 1.0f + 0.035f * smoothNoise(x * 0.02f, y * 2.3f, 502);
             const float sheen =
-                1.0f + 0.10f * std::exp(-std::pow((x - y * 1.6f - 40.0f) / 28.0f, 2.0f));
+                1.0f + 0.10f * maths::exp(-maths::pow((x - y * 1.6f - 40.0f) / 28.0f, 2.0f));
             return scaled(mix(brassTop, brassLow, (y - it) / (ib - it)), brush * sheen);
         });
     canvas.paint(

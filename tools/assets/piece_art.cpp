@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "artwork.h"
+#include "maths.h"
 
 namespace art {
 
@@ -40,13 +41,13 @@ float surfaceHeight(float d, float grooveWidth) {
     if (d < kCrest) {
         const float t = (kCrest - d) / 0.15f;
         if (t < 1.0f) {
-            h += 0.16f * (0.5f + 0.5f * std::cos(std::numbers::pi_v<float> * t));
+            h += 0.16f * (0.5f + 0.5f * maths::cos(std::numbers::pi_v<float> * t));
         }
     } else {
         const float t = std::min((d - kCrest) / 0.17f, 1.0f);
         h += 0.16f * std::sqrt(1.0f - t * t);
     }
-    h -= 0.012f * std::exp(-std::pow((d - 0.685f) / grooveWidth, 2.0f));
+    h -= 0.012f * maths::exp(-maths::pow((d - 0.685f) / grooveWidth, 2.0f));
     return h;
 }
 
@@ -66,7 +67,7 @@ float dot(Vec3 a, Vec3 b) {
 // The shade of the piece at (u, v), in units of its radius from its centre; `grooveWidth`
 // keeps the groove at least about a pixel wide on small pieces.
 Colour shadePiece(const Material& m, float u, float v, float grooveWidth) {
-    const float d = std::max(std::hypot(u, v), 1e-4f);
+    const float d = std::max(maths::hypot(u, v), 1e-4f);
     const float eps = 0.01f;
     const float slope = std::clamp(
         (surfaceHeight(d + eps, grooveWidth) - surfaceHeight(d - eps, grooveWidth)) / (2 * eps),
@@ -76,7 +77,7 @@ Colour shadePiece(const Material& m, float u, float v, float grooveWidth) {
     const Vec3 half = normalised({light.x, light.y, light.z + 1.0f});
 
     const float diffuse = std::max(0.0f, dot(normal, light));
-    const float specular = std::pow(std::max(0.0f, dot(normal, half)), m.shininess);
+    const float specular = maths::pow(std::max(0.0f, dot(normal, half)), m.shininess);
     // The whole disc is a little brighter towards the light.
     const float tilt = 1.0f + 0.07f * (-u - v) * 0.5f;
     // Streaks in the material, quieter in the middle where the level is written.

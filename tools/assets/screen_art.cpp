@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "artwork.h"
+#include "maths.h"
 
 namespace art {
 
@@ -134,8 +135,8 @@ void paintLine(Canvas& canvas, Fonts& fonts, Face face, int size, const char* te
 void paintLeaf(Canvas& canvas, float cx, float cy, float angle, float halfLength, float halfWidth) {
     const float bigRadius = (halfLength * halfLength + halfWidth * halfWidth) / (2 * halfWidth);
     const float offset = bigRadius - halfWidth;
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+    const float c = maths::cos(angle);
+    const float s = maths::sin(angle);
     const int reach = static_cast<int>(halfLength) + 2;
     canvas.paint(
         static_cast<int>(cx) - reach, static_cast<int>(cy) - reach,
@@ -143,8 +144,8 @@ void paintLeaf(Canvas& canvas, float cx, float cy, float angle, float halfLength
         [=](float x, float y) {
             const float along = (x - cx) * c + (y - cy) * s;
             const float across = -(x - cx) * s + (y - cy) * c;
-            return std::max(std::hypot(along, across + offset) - bigRadius,
-                            std::hypot(along, across - offset) - bigRadius);
+            return std::max(maths::hypot(along, across + offset) - bigRadius,
+                            maths::hypot(along, across - offset) - bigRadius);
         },
         [=](float x, float y) {
             const float along = (x - cx) * c + (y - cy) * s;
@@ -173,12 +174,12 @@ void paintWreath(Canvas& canvas, float cx, float cy, float radius) {
             [=](float x, float y) {
                 const float dx = (x - cx) * mirror;
                 const float dy = y - cy;
-                float angle = std::atan2(dy, dx) / kDegree;
+                float angle = maths::atan2(dy, dx) / kDegree;
                 if (angle < 0)
                     angle += 360.0f;
                 if (angle < kFrom || angle > kTo - 6.0f)
                     return 10.0f;
-                return std::fabs(std::hypot(dx, dy) - radius) - 1.1f;
+                return std::fabs(maths::hypot(dx, dy) - radius) - 1.1f;
             },
             [](float, float) { return palette::kGoldDark; });
         for (int i = 0; i < kLeaves; ++i) {
@@ -187,16 +188,16 @@ void paintWreath(Canvas& canvas, float cx, float cy, float radius) {
             const float size = 1.0f - 0.4f * t;
             for (const float side : {1.0f, -1.0f}) {
                 const float lean = side * 38.0f * kDegree;
-                const float px = std::cos(theta) * (radius + side * 8.0f * size);
-                const float py = std::sin(theta) * (radius + side * 8.0f * size);
+                const float px = maths::cos(theta) * (radius + side * 8.0f * size);
+                const float py = maths::sin(theta) * (radius + side * 8.0f * size);
                 // The leaf points up the branch, leaning outwards or inwards.
                 const float direction = theta + std::numbers::pi_v<float> * 0.5f - lean;
-                float dirX = std::cos(direction);
-                const float dirY = std::sin(direction);
+                float dirX = maths::cos(direction);
+                const float dirY = maths::sin(direction);
                 dirX *= mirror;
                 const float along = 2.0f + 5.0f * size;
                 paintLeaf(canvas, cx + mirror * px + dirX * along, cy + py + dirY * along,
-                          std::atan2(dirY, dirX), 15.0f * size, 5.5f * size);
+                          maths::atan2(dirY, dirX), 15.0f * size, 5.5f * size);
             }
         }
     }
@@ -226,7 +227,7 @@ void paintCrown(Canvas& canvas, float cx, float cy, float size) {
         l, t, r + 8, b + 8, [=](float x, float y) { return crown(x - 2, y - 3); }, 4, 0.55f);
     canvas.paint(l, t, r, b, crown, [=](float x, float y) {
         const float v = clamp01((y - (cy - 0.8f * size)) / (1.4f * size));
-        const float sheen = 0.12f * std::sin((x - cx) / size * 2.6f + 1.0f);
+        const float sheen = 0.12f * maths::sin((x - cx) / size * 2.6f + 1.0f);
         return lifted(mix(palette::kGoldLight, palette::kGoldDark, v), 255.0f * sheen * (1 - v));
     });
     // A dark line around it and a band across its foot.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "maths.h"
+
 namespace sound {
 
 namespace {
@@ -36,19 +38,19 @@ class Biquad {
   public:
     void bandPass(float frequency, float q) {
         const float w = kTwoPi * frequency * kDt;
-        const float alpha = std::sin(w) / (2.0f * q);
-        set(alpha, 0.0f, -alpha, 1.0f + alpha, -2.0f * std::cos(w), 1.0f - alpha);
+        const float alpha = maths::sin(w) / (2.0f * q);
+        set(alpha, 0.0f, -alpha, 1.0f + alpha, -2.0f * maths::cos(w), 1.0f - alpha);
     }
     void lowPass(float frequency, float q) {
         const float w = kTwoPi * frequency * kDt;
-        const float alpha = std::sin(w) / (2.0f * q);
-        const float c = std::cos(w);
+        const float alpha = maths::sin(w) / (2.0f * q);
+        const float c = maths::cos(w);
         set((1.0f - c) * 0.5f, 1.0f - c, (1.0f - c) * 0.5f, 1.0f + alpha, -2.0f * c, 1.0f - alpha);
     }
     void highPass(float frequency, float q) {
         const float w = kTwoPi * frequency * kDt;
-        const float alpha = std::sin(w) / (2.0f * q);
-        const float c = std::cos(w);
+        const float alpha = maths::sin(w) / (2.0f * q);
+        const float c = maths::cos(w);
         set((1.0f + c) * 0.5f, -(1.0f + c), (1.0f + c) * 0.5f, 1.0f + alpha, -2.0f * c,
             1.0f - alpha);
     }
@@ -76,7 +78,7 @@ class Biquad {
 
 // A decaying sine partial: amplitude * exp(-t / decay) * sin(2 pi f t).
 float partial(float t, float frequency, float amplitude, float decay) {
-    return amplitude * std::exp(-t / decay) * std::sin(kTwoPi * frequency * t);
+    return amplitude * maths::exp(-t / decay) * maths::sin(kTwoPi * frequency * t);
 }
 
 // Scales the sound to the given peak and shapes its ends, so that it neither clips nor pops.
@@ -92,10 +94,10 @@ Wave finished(std::vector<float> samples, float peak, float fadeIn, float fadeOu
     for (int i = 0; i < n; ++i) {
         float g = gain;
         if (i < in) {
-            g *= 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * i / in);
+            g *= 0.5f - 0.5f * maths::cos(std::numbers::pi_v<float> * i / in);
         }
         if (i >= n - out) {
-            g *= 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * (n - 1 - i) / out);
+            g *= 0.5f - 0.5f * maths::cos(std::numbers::pi_v<float> * (n - 1 - i) / out);
         }
         samples[i] *= g;
     }
@@ -132,7 +134,7 @@ Wave makeClick() {
         const float t = i * kDt;
         float v = partial(t, 1850.0f, 0.55f, 0.0040f) + partial(t, 920.0f, 0.45f, 0.0075f) +
                   partial(t, 460.0f, 0.25f, 0.0110f);
-        v += band.process(noise.next()) * 0.9f * std::exp(-t / 0.0025f);
+        v += band.process(noise.next()) * 0.9f * maths::exp(-t / 0.0025f);
         s[i] = v;
     }
     return finished(std::move(s), 0.45f, 0.0008f, 0.006f);
@@ -151,7 +153,8 @@ Wave makeMove() {
         const float t = i * kDt;
         // The slide: a swell of band-passed noise whose pitch falls as the piece slows.
         const float slide =
-            t < 0.105f ? std::pow(std::sin(std::numbers::pi_v<float> * t / 0.105f), 1.6f) : 0.0f;
+            t < 0.105f ? maths::pow(maths::sin(std::numbers::pi_v<float> * t / 0.105f), 1.6f)
+                       : 0.0f;
         band.bandPass(1300.0f - 5000.0f * t, 0.9f);
         float v = smooth.process(band.process(noise.next())) * slide * 0.55f;
         if (t >= knockAt) {
@@ -177,12 +180,12 @@ Wave makeAttack() {
     float phase = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float t = i * kDt;
-        const float frequency = 46.0f + 110.0f * std::exp(-t / 0.045f);
+        const float frequency = 46.0f + 110.0f * maths::exp(-t / 0.045f);
         phase += kTwoPi * frequency * kDt;
-        const float thud = std::sin(phase) * std::exp(-t / 0.095f) * std::min(1.0f, t / 0.003f);
-        dull.lowPass(500.0f + 4200.0f * std::exp(-t / 0.035f), 0.8f);
-        const float burst = dull.process(noise.next()) * std::exp(-t / 0.060f);
-        const float snap = crack.process(crackNoise.next()) * std::exp(-t / 0.006f);
+        const float thud = maths::sin(phase) * maths::exp(-t / 0.095f) * std::min(1.0f, t / 0.003f);
+        dull.lowPass(500.0f + 4200.0f * maths::exp(-t / 0.035f), 0.8f);
+        const float burst = dull.process(noise.next()) * maths::exp(-t / 0.060f);
+        const float snap = crack.process(crackNoise.next()) * maths::exp(-t / 0.006f);
         const float ring = partial(t, 1170.0f, 0.05f, 0.12f) + partial(t, 1723.0f, 0.04f, 0.09f) +
                            partial(t, 2560.0f, 0.03f, 0.07f) + partial(t, 3390.0f, 0.02f, 0.05f);
         s[i] = 1.0f * thud + 0.55f * burst + 0.35f * snap + ring;
@@ -218,6 +221,12 @@ Wave makeVictory() {
     constexpr float kFinalRelease = 0.35f;
     const int n = samplesFor(1.85f);
     std::vector<float> s(n, 0.0f);
+    // The harmonics of the brass fall as h to the power 1.15.
+    constexpr int kHarmonics = 8;
+    float harmonicFall[kHarmonics];
+    for (int h = 1; h <= kHarmonics; ++h) {
+        harmonicFall[h - 1] = maths::pow(static_cast<float>(h), 1.15f);
+    }
 
     for (const Note& note : notes) {
         const bool final = note.start > 0.85f;
@@ -229,21 +238,21 @@ Wave makeVictory() {
             const float t = (i - first) * kDt;
             // Envelope: quick attack, a small fall to the sustain, a smooth release.
             float env = std::min(1.0f, t / 0.018f);
-            env *= 0.78f + 0.22f * std::exp(-t / 0.06f);
+            env *= 0.78f + 0.22f * maths::exp(-t / 0.06f);
             if (t > note.length) {
-                env *= std::exp(-(t - note.length) / (release * 0.3f));
+                env *= maths::exp(-(t - note.length) / (release * 0.3f));
             }
             // A gentle vibrato on the long notes, after they have settled.
-            const float vibrato = 1.0f + 0.004f * std::sin(kTwoPi * 5.5f * t) *
+            const float vibrato = 1.0f + 0.004f * maths::sin(kTwoPi * 5.5f * t) *
                                              std::min(1.0f, std::max(0.0f, t - 0.12f) / 0.15f);
             phase += kTwoPi * note.frequency * vibrato * kDt;
             // Brass: many harmonics, brighter as the note opens.
             const float brightness = 0.35f + 0.65f * std::min(1.0f, t / 0.05f);
             float v = 0.0f;
-            for (int h = 1; h <= 8; ++h) {
-                const float weight = std::pow(brightness, static_cast<float>(h - 1)) /
-                                     std::pow(static_cast<float>(h), 1.15f);
-                v += weight * std::sin(phase * h);
+            float opening = 1.0f;  // brightness to the power h - 1
+            for (int h = 1; h <= kHarmonics; ++h) {
+                v += opening / harmonicFall[h - 1] * maths::sin(phase * h);
+                opening *= brightness;
             }
             s[i] += v * env * note.loudness;
         }
@@ -256,9 +265,9 @@ Wave makeVictory() {
     skin.lowPass(400.0f, 0.7f);
     for (int i = strike; i < n; ++i) {
         const float t = (i - strike) * kDt;
-        const float pitch = kC3 * (1.0f + 0.06f * std::exp(-t / 0.05f));
-        s[i] += 0.9f * std::sin(kTwoPi * pitch * t) * std::exp(-t / 0.35f) +
-                0.6f * skin.process(noise.next()) * std::exp(-t / 0.03f);
+        const float pitch = kC3 * (1.0f + 0.06f * maths::exp(-t / 0.05f));
+        s[i] += 0.9f * maths::sin(kTwoPi * pitch * t) * maths::exp(-t / 0.35f) +
+                0.6f * skin.process(noise.next()) * maths::exp(-t / 0.03f);
     }
 
     addRoom(s, 0.35f);

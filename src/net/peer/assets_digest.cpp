@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "platform/fnv1a.h"
+#include "platform/platform.h"
 
 namespace net {
 
 std::uint32_t assetsDigest() {
     namespace fs = std::filesystem;
+    // The files themselves, all of them: the web page makes some after it starts.
+    plat::waitForMadeFiles();
     plat::Fnv1a32 hash;  // over each file's name and bytes, names in order
     for (const char* folder : {"bitmaps", "waves"}) {
         std::vector<fs::path> files;

@@ -39,6 +39,10 @@
 //   program; the page is then told, and says so (web/index.html).
 // - Saved games are files in the browser's storage (web/module.js): once one is written, they are
 //   stored at once.
+// - Files made in the page. The page makes the screens' pictures and the victory sound itself,
+//   in a worker, after the first frame (web/module.js); the platform loads them as owed
+//   (platform/made_files.h), and a first use before they have come waits for them, sleeping on
+//   the browser.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -97,6 +101,16 @@ EM_JS(void, webKeepFiles, (), {
     if (Module['gorvendalKeepFiles']) Module['gorvendalKeepFiles']();
 });
 
+// Whether the page is still making the file (web/module.js; "" for any of them), and starting
+// the making now if it has not started yet (it starts after the first frame).
+EM_JS(int, webFileBeingMade, (const char* path), {
+    return Module['gorvendalFileBeingMade'] &&
+           Module['gorvendalFileBeingMade'](UTF8ToString(path)) ? 1 : 0;
+});
+EM_JS(void, webMakeFilesNow, (), {
+    if (Module['gorvendalMakeFiles']) Module['gorvendalMakeFiles']();
+});
+
 // clang-format on
 
 namespace plat {
@@ -121,6 +135,8 @@ constexpr int kEdgeRecordsPerFrame = 8;
 // between two looks at the gate while inactive.
 constexpr unsigned kGateYieldMilliseconds = 4;
 constexpr unsigned kInactiveGateMilliseconds = 50;
+// How long the program sleeps between two looks at a file the page is still making.
+constexpr unsigned kMadeFileWaitMilliseconds = 5;
 // Frames run unseen (catching up) between two yields to the browser.
 constexpr unsigned kUnseenFramesPerYield = 120;
 
@@ -159,6 +175,11 @@ class WebBackend final : public sdl::SdlBase {
         }
     }
     void filesWritten() override { webKeepFiles(); }
+    bool fileBeingMade(const std::string& path) override {
+        return webFileBeingMade(path.c_str()) != 0;
+    }
+    void waitForMadeFile(const std::string& path) override;
+    void waitForMadeFiles() override { waitForMadeFile(""); }
     // A take-back puts the game's cursor back where it was: so are the records that put it there.
     void markBetweenFrames(BackendMark& mark) const override {
         mark.cursorX = cursorX_;
@@ -267,6 +288,16 @@ void WebBackend::waitSystemMessage() {
     }
     // Only the page coming back can make an inactive game go on.
     webWaitForActivation();
+}
+
+void WebBackend::waitForMadeFile(const std::string& path) {
+    if (webFileBeingMade(path.c_str()) == 0) {
+        return;
+    }
+    webMakeFilesNow();
+    while (webFileBeingMade(path.c_str()) != 0) {
+        emscripten_sleep(kMadeFileWaitMilliseconds);
+    }
 }
 
 void WebBackend::handleEvent(const SDL_Event& event) {

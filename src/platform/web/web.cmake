@@ -1,6 +1,6 @@
 # The game as a web page, built with emscripten (scripts/build-web.sh configures it with emcmake).
 # Into GORVENDAL_WEB_SITE go index.html, gorvendal.js, gorvendal.wasm and gorvendal.data: the
-# pictures, sounds and font packed into the program's working folder, /gorvendal. The page asks
+# pictures, sounds and fonts packed into the program's working folder, /gorvendal. The page asks
 # for the other three with their versions in the address (page_versions.cmake), so that they
 # can be kept in the browser's cache.
 set(GORVENDAL_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the page is written")
@@ -8,8 +8,21 @@ set(GORVENDAL_WEB_DATA "" CACHE PATH
     "A playable folder with the generated bitmaps/ and waves/ (a normal build's game/)")
 set(GORVENDAL_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
     "The font packed with the page")
+set(GORVENDAL_WEB_PYTHON "/usr/bin/python3" CACHE FILEPATH "The Python that writes the stand-ins")
+
+# The files the page makes itself instead of downloading them, after its first frame: the large
+# ones needed only at a game's end and on the screens of the saved games, and the sounds (made
+# first, in a few milliseconds: the first click comes later). web/module.js makes them in a worker
+# with the game's generator (web/page_files.cpp), and the platform takes them as they come
+# (platform/made_files.h). A picture is simply not packed, but the record of its lettering
+# (tools/assets/game_files.h: the generator then needs no font, and no font library can letter it
+# otherwise than the desktop's); a sound is packed as a stand-in of the same format and size whose
+# samples are a tag and zeros (web/stand_in.py).
+set(web_made_files waves/clic.wav waves/depl.wav waves/att.wav waves/win.wav bitmaps/win.bmp)
 
 set(web_data_files)
+set(web_preload_options)
+set(web_stand_ins ${CMAKE_BINARY_DIR}/stand-ins)
 foreach(file bitmaps/cur.bmp bitmaps/grille.bmp bitmaps/pion.bmp bitmaps/win.bmp bitmaps/menu.bmp
              bitmaps/ok.bmp bitmaps/abcd.bmp waves/clic.wav waves/depl.wav waves/att.wav
              waves/win.wav)
@@ -18,10 +31,55 @@ foreach(file bitmaps/cur.bmp bitmaps/grille.bmp bitmaps/pion.bmp bitmaps/win.bmp
                             "give it the game/ folder of a normal build")
     endif()
     list(APPEND web_data_files ${GORVENDAL_WEB_DATA}/${file})
+    if(NOT file IN_LIST web_made_files)
+        list(APPEND web_preload_options "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/${file}@/gorvendal/${file}")
+    elseif(file MATCHES "\\.bmp$")
+        get_filename_component(name ${file} NAME_WE)
+        set(lettering ${GORVENDAL_WEB_DATA}/lettering/${name}.masks)
+        if(NOT EXISTS ${lettering})
+            message(FATAL_ERROR "GORVENDAL_WEB_DATA (${GORVENDAL_WEB_DATA}) has no lettering/${name}.masks: "
+                                "give it the game/ folder of a normal build")
+        endif()
+        list(APPEND web_data_files ${lettering})
+        list(APPEND web_preload_options "SHELL:--preload-file ${lettering}@/gorvendal/lettering/${name}.masks")
+    else()
+        list(APPEND web_stand_in_files ${web_stand_ins}/${file})
+        list(APPEND web_preload_options "SHELL:--preload-file ${web_stand_ins}/${file}@/gorvendal/${file}")
+        add_custom_command(OUTPUT ${web_stand_ins}/${file}
+                           COMMAND ${CMAKE_COMMAND} -E make_directory ${web_stand_ins}/waves
+                           COMMAND ${GORVENDAL_WEB_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/stand_in.py
+                                   ${GORVENDAL_WEB_DATA}/${file} ${file} ${web_stand_ins}/${file}
+                           DEPENDS ${GORVENDAL_WEB_DATA}/${file} ${CMAKE_CURRENT_LIST_DIR}/stand_in.py
+                           VERBATIM)
+    endif()
 endforeach()
 if(NOT EXISTS ${GORVENDAL_WEB_FONT})
     message(FATAL_ERROR "No font at GORVENDAL_WEB_FONT (${GORVENDAL_WEB_FONT})")
 endif()
+add_custom_target(gorvendal_web_data DEPENDS ${web_stand_in_files})
+list(APPEND web_preload_options
+     "SHELL:--preload-file ${GORVENDAL_WEB_FONT}@/gorvendal/fonts/DejaVuSans.ttf")
+
+# The list, for the page (web/module.js).
+set(web_made_list)
+foreach(file ${web_made_files})
+    string(APPEND web_made_list "'${file}', ")
+endforeach()
+string(REGEX REPLACE ", $" "" web_made_list "${web_made_list}")
+file(WRITE ${CMAKE_BINARY_DIR}/made_files.js
+     "// Written by web/web.cmake: the files the page makes itself.\n"
+     "Module['gorvendalMadeFiles'] = [${web_made_list}];\n")
+
+# The generator of the pictures and sounds (tools/assets/ but its main), for the files above.
+file(GLOB web_artwork_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/*.cpp)
+list(REMOVE_ITEM web_artwork_sources ${CMAKE_SOURCE_DIR}/tools/assets/assets_main.cpp)
+add_library(gorvendal_artwork_web STATIC ${web_artwork_sources} ${CMAKE_SOURCE_DIR}/tools/bmp24/bmp24.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/page_files.cpp)
+target_include_directories(gorvendal_artwork_web PRIVATE ${CMAKE_SOURCE_DIR}/tools
+                           ${CMAKE_SOURCE_DIR}/tools/assets ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(gorvendal_artwork_web PRIVATE ${GORVENDAL_SDL_LIBRARIES})
+# The same bytes as the desktop's generator: no multiply and add fused (tools/assets/maths.h).
+target_compile_options(gorvendal_artwork_web PRIVATE -ffp-contract=off)
 
 set_target_properties(gorvendal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GORVENDAL_WEB_SITE}
                                            SUFFIX ".js")
@@ -39,20 +97,22 @@ set(web_link_options
     # page hears of it.
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web
-    -sEXPORTED_RUNTIME_METHODS=FS
+    -sEXPORTED_RUNTIME_METHODS=FS,ccall
     # What SDL's WebAudio code calls from its own JavaScript (the sound starts at the player's
     # first click or key), named in a file: a dollar sign would not survive the command line.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl_imports.txt
     -lidbfs.js
+    "SHELL:--pre-js ${CMAKE_BINARY_DIR}/made_files.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/module.js"
-    "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/bitmaps@/gorvendal/bitmaps"
-    "SHELL:--preload-file ${GORVENDAL_WEB_DATA}/waves@/gorvendal/waves"
-    "SHELL:--preload-file ${GORVENDAL_WEB_FONT}@/gorvendal/fonts/DejaVuSans.ttf")
+    ${web_preload_options})
 target_link_options(gorvendal PRIVATE ${web_link_options})
+# The generator's entry is called from the page's JavaScript only: kept whole in the link.
+target_link_libraries(gorvendal PRIVATE -Wl,--whole-archive gorvendal_artwork_web -Wl,--no-whole-archive)
+add_dependencies(gorvendal gorvendal_web_data)
 set_property(TARGET gorvendal APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/module.js ${CMAKE_CURRENT_LIST_DIR}/sdl_imports.txt
              ${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.txt ${CMAKE_CURRENT_LIST_DIR}/index.html
-             ${web_data_files} ${GORVENDAL_WEB_FONT})
+             ${web_data_files} ${GORVENDAL_WEB_FONT} ${web_stand_in_files})
 # The page, with the versions of the files it loads in their addresses (page_versions.cmake).
 add_custom_command(TARGET gorvendal POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/index.html
@@ -83,5 +143,8 @@ target_link_libraries(gorvendal-offline PRIVATE gorvendal_computer gorvendal_gam
 set_target_properties(gorvendal-offline PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                       ${CMAKE_BINARY_DIR}/offline OUTPUT_NAME gorvendal SUFFIX ".js")
 target_link_options(gorvendal-offline PRIVATE ${web_link_options})
+target_link_libraries(gorvendal-offline PRIVATE -Wl,--whole-archive gorvendal_artwork_web
+                      -Wl,--no-whole-archive)
+add_dependencies(gorvendal-offline gorvendal_web_data)
 get_target_property(web_link_depends gorvendal LINK_DEPENDS)
 set_property(TARGET gorvendal-offline PROPERTY LINK_DEPENDS ${web_link_depends})
