@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the web browser into build-web/: index.html, gorvendal.js, gorvendal.wasm
-# and gorvendal.data (the pictures, sounds and font, packed). Any static web server can serve that
-# folder as it is; --serve also serves it here on 127.0.0.1 for a player on this machine.
+# and gorvendal.data (packed: the pictures the page does not make itself, the font, the record of
+# the lettering of the picture it makes). Any static web server can serve that folder as it is;
+# --serve also serves it here on 127.0.0.1 for a player on this machine.
 #
 # Usage: scripts/build-web.sh [--serve [PORT]]
 #
