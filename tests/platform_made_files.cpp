@@ -162,7 +162,15 @@ TEST_F(MadeFilesTest, APictureThatNeverComesLeavesTheSurfaceAsItWas) {
 }
 
 TEST_F(MadeFilesTest, AStandInsSoundGetsItsFilesSamplesAtItsFirstPlay) {
-    const std::string sound = (folder.path() / "win.wav").string();
+    // A stand-in names a sound of the game's folder, as the game names it: waves/NAME, from the
+    // working folder.
+    struct WorkingFolder {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    } restore;
+    std::filesystem::current_path(folder.path());
+    std::filesystem::create_directory("waves");
+    const std::string sound = "waves/win.wav";
     const std::string format = wave_builder::pcmFormat(1, 22050, 8);
     const std::string tag = std::string(plat::detail::kStandInTag) + sound + '\0';
     const std::string standIn = tag + std::string(40 - tag.size() % 40, '\0');
@@ -226,10 +234,20 @@ TEST_F(MadeFilesTest, AStandInsSoundGetsItsFilesSamplesAtItsFirstPlay) {
         EXPECT_EQ(backend->played.back(), buffer);
     }
 
-    // Ordinary samples go to the back end at the unlock, as always.
-    backend->sounds.clear();
-    bufferOf(samples);
-    EXPECT_EQ(backend->sounds.size(), 1u);
+    // Ordinary samples go to the back end at the unlock, as always; so do the samples of a
+    // stand-in that names a file elsewhere than the game's sounds.
+    for (const std::string& other : {std::string(), std::string("../win.wav"),
+                                     std::string("/tmp/win.wav"), std::string("waves/a/win.wav")}) {
+        SCOPED_TRACE(other);
+        backend->sounds.clear();
+        if (other.empty()) {
+            bufferOf(samples);
+        } else {
+            const std::string named = std::string(plat::detail::kStandInTag) + other + '\0';
+            bufferOf(named + std::string(40 - named.size() % 40, '\0'));
+        }
+        EXPECT_EQ(backend->sounds.size(), 1u);
+    }
 }
 
 }  // namespace

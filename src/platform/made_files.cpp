@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/wave_formats.h"
 
@@ -61,6 +62,9 @@ bool waveSamples(const std::vector<std::uint8_t>& file, const WaveFormat& format
             length = std::min(size, file.size() - body);
             return formatSeen;
         }
+        if (size > file.size() - body) {
+            return false;  // a chunk that runs past the end (and whose size could wrap `at`)
+        }
         at = body + size + (size & 1);
     }
     return false;
@@ -86,6 +90,12 @@ bool standInFile(const std::uint8_t* samples, std::size_t size, std::string& fil
     const std::size_t room = size - kStandInTag.size();
     const std::size_t length = strnlen(name, room);
     if (length == 0 || length == room) {
+        return false;
+    }
+    // Only a sound of the game's own folder: "waves/NAME".
+    const std::string_view named(name, length);
+    if (named.substr(0, 6) != "waves/" || named.find('/', 6) != std::string_view::npos ||
+        named.find("..") != std::string_view::npos || named.size() == 6) {
         return false;
     }
     file.assign(name, length);

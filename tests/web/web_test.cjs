@@ -723,7 +723,9 @@ async function run(browser, plainUrl, gzipUrl) {
         files: Module.FS.readdir('/gorvendal/sauv').filter((file) => !file.startsWith('.')),
     }));
     const warnedUnread = game.warnings.slice(warningsBefore).some(
-        (text) => /could not be read back/.test(text));
+        (text) => /could not be read back/.test(text)) &&
+        /perdues à la fermeture de la page/.test(
+            await game.page.evaluate(() => document.getElementById('address-note').textContent));
     await game.page.removeScriptToEvaluateOnNewDocument(refusal.identifier);
     await game.load(gzipUrl);
     const afterUnread = await game.page.evaluate(
@@ -732,6 +734,31 @@ async function run(browser, plainUrl, gzipUrl) {
               JSON.stringify(afterUnread) === '["ABCDE.SAV"]',
           'a visit that could not read its saved games back stores none, and the kept ones stay',
           JSON.stringify({warnedUnread, unread, afterUnread}));
+
+    // A worker that cannot be given its work (a browser that will not send it the compiled
+    // program): the page goes on without the files it makes, and the first click, whose sound is
+    // one of them, does not wait for them.
+    const noWorker = await game.page.evaluateOnNewDocument(() => {
+        window.Worker = class {
+            postMessage() {
+                throw new DOMException('refused by the test', 'DataCloneError');
+            }
+            terminate() {}
+        };
+    });
+    const warningsBeforeWorker = game.warnings.length;
+    await game.load(gzipUrl);
+    await game.page.evaluate(() => Module.gorvendalMakeFiles());
+    await game.moveTo(menuButton(1).x, menuButton(1).y);
+    await game.click();
+    const framesAfterClick = await game.frames();
+    await game.waitFrames(10);
+    const gaveUp = game.warnings.slice(warningsBeforeWorker).some(
+        (text) => /could not make its pictures and sounds/.test(text));
+    check(gaveUp && (await game.frames()) >= framesAfterClick + 10,
+          'a worker that cannot start leaves the game going without the files it makes',
+          `warned: ${gaveUp}`);
+    await game.page.removeScriptToEvaluateOnNewDocument(noWorker.identifier);
 
     const errors = plainPage.errors.concat(game.errors);
     check(errors.length === 0, 'no error on the page\'s console', errors.join(' | '));

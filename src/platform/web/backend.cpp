@@ -110,6 +110,10 @@ EM_JS(int, webFileBeingMade, (const char* path), {
 EM_JS(void, webMakeFilesNow, (), {
     if (Module['gorvendalMakeFiles']) Module['gorvendalMakeFiles']();
 });
+// Going on without the files still to come (a worker that never answers).
+EM_JS(void, webGiveUpMaking, (), {
+    if (Module['gorvendalGiveUpMaking']) Module['gorvendalGiveUpMaking']('no answer in 30 s');
+});
 
 // clang-format on
 
@@ -137,6 +141,7 @@ constexpr unsigned kGateYieldMilliseconds = 4;
 constexpr unsigned kInactiveGateMilliseconds = 50;
 // How long the program sleeps between two looks at a file the page is still making.
 constexpr unsigned kMadeFileWaitMilliseconds = 5;
+constexpr double kMadeFileWaitLimitMilliseconds = 30000;
 // Frames run unseen (catching up) between two yields to the browser.
 constexpr unsigned kUnseenFramesPerYield = 120;
 
@@ -295,7 +300,15 @@ void WebBackend::waitForMadeFile(const std::string& path) {
         return;
     }
     webMakeFilesNow();
+    // A made file comes within a second or two; one that has not come in half a minute never
+    // will, and the game goes on without it (a picture left as it was, a silent sound) rather
+    // than waiting for ever.
+    const double giveUpAt = emscripten_get_now() + kMadeFileWaitLimitMilliseconds;
     while (webFileBeingMade(path.c_str()) != 0) {
+        if (emscripten_get_now() > giveUpAt) {
+            webGiveUpMaking();
+            break;
+        }
         emscripten_sleep(kMadeFileWaitMilliseconds);
     }
 }

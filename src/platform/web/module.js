@@ -79,6 +79,7 @@ if (!Module['gorvendalWorker']) {
         } catch (error) {
             persistent = false;
             console.warn('Gorvendal: the browser keeps no files (' + error + ').');
+            savesNotKept();
         }
         var makeSaveFolder = function () {
             try {
@@ -101,6 +102,7 @@ if (!Module['gorvendalWorker']) {
                 return;
             }
             storing = true;
+            storageStoring = true;
             FS.syncfs(false, function (error) {
                 storing = false;
                 if (error) {
@@ -111,7 +113,10 @@ if (!Module['gorvendalWorker']) {
                 if (again) {
                     again = false;
                     store();
+                    return;
                 }
+                storageStoring = false;
+                storageSettled();
             });
         };
         Module['gorvendalKeepFiles'] = store;
@@ -130,22 +135,37 @@ if (!Module['gorvendalWorker']) {
                 persistent = false;
                 console.warn('Gorvendal: the saved games could not be read back (' + error +
                              '); those saved now last until the page is closed.');
+                savesNotKept();
             }
             makeSaveFolder();
             removeRunDependency('gorvendal-kept-files');
-            storageOpened();
+            storageOpening = false;
+            storageSettled();
         });
     });
 
     // The page's own ways to leave it (a room made or joined, another opponent) wait until the
-    // saved games are read back from the browser's storage, for 3 s at most. A page left while
-    // it was opening that storage (a first visit makes it then) could keep holding it, frozen in
-    // the browser's back-forward cache, and the next page would wait for it without end, its
-    // canvas empty.
+    // saved games are read back from the browser's storage, and until a game just saved is
+    // stored, for 3 s at most. A page left while it was opening that storage (a first visit
+    // makes it then) could keep holding it, frozen in the browser's back-forward cache, and the
+    // next page would wait for it without end, its canvas empty; one left while storing could
+    // lose the game.
     var storageOpening = false;
+    var storageStoring = false;
+    // Said beside the picture too, since the game itself says "saved".
+    var savesNotKept = function () {
+        var note = document.getElementById('address-note');
+        if (note) {
+            var text = 'Le navigateur ne garde pas les parties de cette visite\u00a0: elles ' +
+                       'seront perdues \u00e0 la fermeture de la page.';
+            note.textContent = note.textContent ? note.textContent + ' ' + text : text;
+        }
+    };
     var storageWaiters = [];
-    var storageOpened = function () {
-        storageOpening = false;
+    var storageSettled = function () {
+        if (storageOpening || storageStoring) {
+            return;
+        }
         var waiters = storageWaiters;
         storageWaiters = [];
         waiters.forEach(function (leave) {
@@ -153,7 +173,7 @@ if (!Module['gorvendalWorker']) {
         });
     };
     Module['gorvendalLeave'] = function (leave) {
-        if (!storageOpening) {
+        if (!storageOpening && !storageStoring) {
             leave();
             return;
         }
@@ -270,20 +290,34 @@ if (!Module['gorvendalWorker']) {
                     printErr: function (text) {
                         console.warn(text);
                     },
+                    // Each file answered for, made or not: a failure here would otherwise end as
+                    // a promise nobody handles, which the page never hears of.
                     onRuntimeInitialized: function () {
                         var FS = self.Module.FS;
-                        job.given.forEach(function (file) {
-                            FS.writeFile(job.folder + '/' + file.name, file.bytes);
-                        });
+                        try {
+                            job.given.forEach(function (file) {
+                                FS.writeFile(job.folder + '/' + file.name, file.bytes);
+                            });
+                        } catch (error) {
+                            postMessage({failed: String(error)});
+                            return;
+                        }
                         job.files.forEach(function (name) {
                             var bytes = null;
-                            if (self.Module.ccall('gorvendal_make_file', 'number', ['string', 'string'],
-                                                  [job.folder, name])) {
-                                bytes = FS.readFile(job.folder + '/' + name);
+                            try {
+                                if (self.Module.ccall('gorvendal_make_file', 'number',
+                                                      ['string', 'string'], [job.folder, name])) {
+                                    bytes = FS.readFile(job.folder + '/' + name);
+                                }
+                            } catch (error) {
+                                bytes = null;
                             }
                             postMessage({name: name, bytes: bytes}, bytes ? [bytes.buffer] : []);
                         });
                     },
+                };
+                self.onunhandledrejection = function (event) {
+                    postMessage({failed: String(event.reason)});
                 };
                 // The program's script names the page's document and window as it loads (for
                 // the events of a canvas, which has none here).
@@ -293,6 +327,13 @@ if (!Module['gorvendalWorker']) {
             };
         };
 
+        var worker = null;
+        var stopWorker = function () {
+            if (worker) {
+                worker.terminate();
+                worker = null;
+            }
+        };
         Module['gorvendalMakeFiles'] = function () {
             if (started || left === 0) {
                 return;
@@ -302,41 +343,50 @@ if (!Module['gorvendalWorker']) {
                 giveUp('no worker');
                 return;
             }
-            var worker;
             try {
                 var source = '(' + workerMain.toString() + ')();';
                 worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+                worker.onmessage = function (event) {
+                    var message = event.data;
+                    try {
+                        if (message.failed) {
+                            giveUp(message.failed);
+                        } else if (message.bytes) {
+                            FS.writeFile(folder + '/' + message.name, message.bytes, {canOwn: true});
+                        } else {
+                            console.warn('Gorvendal: the page could not make ' + message.name + '.');
+                        }
+                    } finally {
+                        settle(message.name);
+                        if (left === 0) {
+                            stopWorker();
+                        }
+                    }
+                };
+                worker.onerror = function (event) {
+                    event.preventDefault();
+                    giveUp(event.message);
+                    stopWorker();
+                };
+                // The records of the pictures' lettering (made in the desktop's build).
+                var given = FS.readdir(folder + '/lettering').filter(function (name) {
+                    return name[0] !== '.';
+                }).map(function (name) {
+                    return {name: 'lettering/' + name,
+                            bytes: FS.readFile(folder + '/lettering/' + name)};
+                });
+                worker.postMessage({script: script, module: compiled, folder: folder, given: given,
+                                    files: Object.keys(making)});
             } catch (error) {
                 giveUp(error);
-                return;
+                stopWorker();
             }
-            worker.onmessage = function (event) {
-                var message = event.data;
-                if (message.failed) {
-                    giveUp(message.failed);
-                } else if (message.bytes) {
-                    FS.writeFile(folder + '/' + message.name, message.bytes, {canOwn: true});
-                } else {
-                    console.warn('Gorvendal: the page could not make ' + message.name + '.');
-                }
-                settle(message.name);
-                if (left === 0) {
-                    worker.terminate();
-                }
-            };
-            worker.onerror = function (event) {
-                event.preventDefault();
-                giveUp(event.message);
-                worker.terminate();
-            };
-            // The records of the pictures' lettering (made in the desktop's build).
-            var given = FS.readdir(folder + '/lettering').filter(function (name) {
-                return name[0] !== '.';
-            }).map(function (name) {
-                return {name: 'lettering/' + name, bytes: FS.readFile(folder + '/lettering/' + name)};
-            });
-            worker.postMessage({script: script, module: compiled, folder: folder, given: given,
-                                files: Object.keys(making)});
+        };
+        // The game waited too long for a file (web/backend.cpp): it goes on without the files
+        // still to come.
+        Module['gorvendalGiveUpMaking'] = function (why) {
+            giveUp(why);
+            stopWorker();
         };
 
         // After the first frame: the page has drawn before anything is made.
