@@ -21,22 +21,6 @@ std::uint32_t readLe32(const std::uint8_t* at) {
            (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(file) : -1;
-    ok = ok && length > 0 && length <= kMaxWaveFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(length));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
-}
-
 // The data chunk of a RIFF WAVE file, whose format chunk's first 16 bytes must be `format`'s.
 bool waveSamples(const std::vector<std::uint8_t>& file, const WaveFormat& format,
                  std::size_t& start, std::size_t& length) {
@@ -110,7 +94,8 @@ void settleMadeSound(Handle buffer, SoundBufferObject& sound) {
     std::size_t start = 0;
     std::size_t length = 0;
     std::string stillStandIn;
-    const bool read = readWholeFile(file, bytes) && waveSamples(bytes, sound.format, start, length);
+    const bool read = readWholeFile(file, kMaxWaveFileBytes, bytes) &&
+                      waveSamples(bytes, sound.format, start, length);
     std::fill(sound.bytes.begin(), sound.bytes.end(), std::uint8_t{0});
     // A file that is still the stand-in was not made.
     if (read && !standInFile(bytes.data() + start, length, stillStandIn)) {

@@ -136,6 +136,10 @@ constexpr std::uint16_t toRgb565(std::uint32_t colour) {
 // A game path ("bitmaps\cur.bmp") as a path of this system ("bitmaps/cur.bmp").
 std::string systemPath(const char* gamePath);
 
+// The whole of a file of 1 to `maxBytes` bytes; false when it cannot be read, is empty or is
+// larger (pictures.cpp).
+bool readWholeFile(const std::string& path, long maxBytes, std::vector<std::uint8_t>& bytes);
+
 // A picture file decoded into RGB565 pixels and stretched to width x height; false when the file
 // cannot be read or decoded, or is not a picture (pictures.cpp).
 bool readPictureFile(const std::string& file, int width, int height,

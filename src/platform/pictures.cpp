@@ -39,22 +39,6 @@ std::uint16_t readLe16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(file) : -1;
-    ok = ok && length > 0 && length <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(length));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
-}
-
 // True when the header names a picture of a size worth decoding.
 bool headerSizesAllowed(const std::vector<std::uint8_t>& bytes) {
     // File header (14 bytes), then the info header's own size.
@@ -148,10 +132,26 @@ Handle loadPictureFile(const char* path, int width, int height) {
 
 namespace detail {
 
+bool readWholeFile(const std::string& path, long maxBytes, std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long length = ok ? std::ftell(file) : -1;
+    ok = ok && length > 0 && length <= maxBytes && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(length));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
 bool readPictureFile(const std::string& file, int width, int height,
                      std::vector<std::uint16_t>& pixels) {
     std::vector<std::uint8_t> bytes;
-    if (!readWholeFile(file, bytes) || !headerSizesAllowed(bytes)) {
+    if (!readWholeFile(file, kMaxFileBytes, bytes) || !headerSizesAllowed(bytes)) {
         return false;
     }
     int fileWidth = 0;
