@@ -69,10 +69,10 @@ freetype_source=${sources[1]}
 harfbuzz_source=${sources[2]}
 ttf_source=${sources[3]}
 # The folder of each library is named for its source package's version (and those it is built
-# with), and for the way it is built: -oz, compiled for size; -lean, -truetype: without what the
-# game does not use (below).
+# with), and for the way it is built: -oz, compiled for size; -lean, -nogl, -truetype: without
+# what the game does not use (below).
 version_of() { basename "$(dirname "$1")" | sed 's/^[^_]*_//'; }
-sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")-oz-lean
+sdl_prefix=$cache/sdl2-$(version_of "$sdl_source")-oz-lean-nogl
 freetype_prefix=$cache/freetype-$(version_of "$freetype_source")-oz-truetype
 harfbuzz_prefix=$cache/harfbuzz-$(version_of "$harfbuzz_source")-oz-lean-${freetype_prefix#"$cache/"}
 ttf_prefix=$cache/sdl2-ttf-$(version_of "$ttf_source")-oz-${harfbuzz_prefix#"$cache/"}
@@ -117,13 +117,14 @@ build_library() {
 # audio driver but the browser's (and SDL's silent one, for a browser without Web Audio). The
 # pictures it converts are 24-bit files and 8-bit texts into RGB565 without scaling, blending or
 # run-length encoding; its texture is RGB565: the generated scaling and blending blitters, the
-# run-length blitter and the YUV conversions are left out (SDL_internal.h's switches). The
-# software renderer stays: it draws the page where WebGL is refused.
+# run-length blitter and the YUV conversions are left out (SDL_internal.h's switches). The page
+# puts the picture on its canvas itself (web/canvas_picture.cpp): no SDL renderer is linked, and
+# SDL is built without OpenGL ES, so that the page's script carries no WebGL either.
 sdl_defines="-DSDL_HAVE_BLIT_AUTO=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0"
 build_library SDL2 "$sdl_source" "$sdl_prefix" "$sdl_defines" "" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
     -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_OFFSCREEN=OFF -DSDL_DUMMYVIDEO=OFF \
-    -DSDL_DISKAUDIO=OFF
+    -DSDL_DISKAUDIO=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF
 
 # FreeType with the modules of the game's one font only: TrueType outlines (sfnt, truetype, with
 # its own hinting, which the font carries) drawn by the smooth rasterizer. Its build folder's

@@ -5,7 +5,7 @@
 //
 // A frame's time runs from the browser's animation-frame callback that wakes the game to the
 // game's next request for one (its picture drawn and handed to the canvas in between). Beside
-// it, the part spent handing the picture to WebGL (the texture upload) is summed per frame.
+// it, the part spent handing the picture to the canvas (putImageData) is summed per frame.
 //
 // The play: "Nouvelle partie", the twenty placements and a capture (as web_test.cjs), then
 // clicks over the board, a square at a time, until a minute has passed since the first click.
@@ -18,7 +18,7 @@ const web = require('./web_test.cjs');
 const [siteDir] = process.argv.slice(2);
 const kPlayMs = 60000;
 
-// In the page, before its scripts: the frames' times, and the texture uploads' within them.
+// In the page, before its scripts: the frames' times, and the pictures' hand-over within them.
 function measureFrames() {
     window.gorvendalFrameTimes = [];
     window.gorvendalUploadTimes = [];
@@ -39,22 +39,15 @@ function measureFrames() {
             callback(time);
         });
     };
-    for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
-        if (!context) {
-            continue;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        const before = performance.now();
+        try {
+            return put.apply(this, args);
+        } finally {
+            upload += performance.now() - before;
         }
-        for (const name of ['texSubImage2D', 'texImage2D']) {
-            const call = context.prototype[name];
-            context.prototype[name] = function (...args) {
-                const before = performance.now();
-                try {
-                    return call.apply(this, args);
-                } finally {
-                    upload += performance.now() - before;
-                }
-            };
-        }
-    }
+    };
     let module;
     Object.defineProperty(window, 'Module', {
         configurable: true,
@@ -139,7 +132,7 @@ async function main() {
         console.log(`web: frame time over ${times.length} frames of play: ` +
                     `p50 ${ms(percentile(sorted, 0.5))} ms, p99 ${ms(percentile(sorted, 0.99))} ` +
                     `ms, max ${ms(sorted[sorted.length - 1])} ms (goal: p99 at most 8 ms); ` +
-                    `of which the picture's upload to WebGL: p50 ` +
+                    `of which the picture's hand-over to the canvas: p50 ` +
                     `${ms(percentile(sortedUploads, 0.5))} ms, p99 ` +
                     `${ms(percentile(sortedUploads, 0.99))} ms`);
     } finally {

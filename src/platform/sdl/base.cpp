@@ -9,7 +9,7 @@ namespace plat::sdl {
 
 void SdlBase::shutDown() {
     audio_.close();
-    presenter_.close();
+    closePicture();
     window_.reset();
     video_.reset();
 }
@@ -34,7 +34,7 @@ bool SdlBase::takeWindow(SDL_Window* window) {
 }
 
 void SdlBase::closeWindow() {
-    presenter_.close();
+    closePicture();
     window_.reset();
     windowId_ = 0;
 }
@@ -44,7 +44,7 @@ bool SdlBase::openDisplay() {
         return false;
     }
     std::string why;
-    if (!presenter_.open(window_.get(), why)) {
+    if (!openPicture(why)) {
         writeDebugLine(std::string("Impossible de dessiner dans ") + surface_ + " : " + why);
         return false;
     }
@@ -56,7 +56,7 @@ bool SdlBase::setMode(int width, int height, int bitsPerPixel) {
         return false;
     }
     std::string why;
-    if (!presenter_.setMode(width, height, why)) {
+    if (!setPictureMode(width, height, why)) {
         writeDebugLine("Impossible de préparer l'image : " + why);
         return false;
     }

@@ -1,8 +1,9 @@
 // What the desktop's and the web's back ends share, both being SDL: the video subsystem, the
-// window, the presenter and the audio device, the queue of translated messages, the window's
+// window and the audio device, the queue of translated messages, the window's
 // events of focus and visibility, the Escape key, the display's mode and the sound device. Each
-// back end adds only what differs: how the window is made, where the debug lines go, how the
-// pointer becomes the game's records, and how a frame waits.
+// back end adds only what differs: how the window is made, how the picture reaches the screen
+// (the desktop: an SDL renderer, sdl/presenter.h; the page: the canvas, web/canvas_picture.h),
+// where the debug lines go, how the pointer becomes the game's records, and how a frame waits.
 #pragma once
 
 #include <SDL.h>
@@ -15,7 +16,6 @@
 #include "platform/platform.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/handles.h"
-#include "platform/sdl/presenter.h"
 
 namespace plat::sdl {
 
@@ -40,8 +40,7 @@ class SdlBase : public Backend {
 
     bool openDisplay() override;
     bool setMode(int width, int height, int bitsPerPixel) override;
-    void closeDisplay() override { presenter_.close(); }
-    bool surfacesLost() const override { return presenter_.lost(); }
+    void closeDisplay() override { closePicture(); }
 
     bool escapeDown() override;
     bool peekEscape() override;
@@ -56,8 +55,14 @@ class SdlBase : public Backend {
     // Keeps the window just made (SDL_CreateWindow's result); without one, says why and lets the
     // video go. False then.
     bool takeWindow(SDL_Window* window);
-    // Stops the sound, the presenter, the window and the video, in that order.
+    // Stops the sound, the picture's way to the screen, the window and the video, in that order.
     void shutDown();
+    // The picture's way to the screen, each back end's own: made for the window, made ready for
+    // the game's picture size, and closed. closePicture is also called by shutDown; on the
+    // destruction of the back end, its own members (the presenter) go before the window anyway.
+    virtual bool openPicture(std::string& why) = 0;
+    virtual bool setPictureMode(int width, int height, std::string& why) = 0;
+    virtual void closePicture() {}
     // The next translated message, when one waits.
     bool takeQueued(Message& message);
     void queue(MessageKind kind, std::int32_t param = 0) { messages_.push_back({kind, param}); }
@@ -80,7 +85,6 @@ class SdlBase : public Backend {
     Subsystem video_;
     WindowPtr window_;
     Uint32 windowId_ = 0;
-    Presenter presenter_;  // after the window: it goes first
     Audio audio_;
     std::deque<Message> messages_;  // translated, not yet handed to the game
 

@@ -21,6 +21,7 @@
 #include "platform/os/os.h"
 #include "platform/platform.h"
 #include "platform/sdl/base.h"
+#include "platform/sdl/presenter.h"
 #include "platform/windows1252.h"
 
 namespace plat {
@@ -67,7 +68,14 @@ class SdlBackend final : public sdl::SdlBase {
         }
     }
 
+    bool surfacesLost() const override { return presenter_.lost(); }
+
   private:
+    bool openPicture(std::string& why) override { return presenter_.open(window_.get(), why); }
+    bool setPictureMode(int width, int height, std::string& why) override {
+        return presenter_.setMode(width, height, why);
+    }
+    void closePicture() override { presenter_.close(); }
     bool openVideo(std::string& why);
     void handleEvent(const SDL_Event& event);
     void handleKey(const SDL_KeyboardEvent& event);
@@ -83,6 +91,7 @@ class SdlBackend final : public sdl::SdlBase {
     // Parts of a pixel of motion kept over for the next event, so slow motion is not lost.
     double restX_ = 0.0;
     double restY_ = 0.0;
+    sdl::Presenter presenter_;  // a member of the back end: it goes before the base's window
 };
 
 bool SdlBackend::openVideo(std::string& why) {

@@ -57,6 +57,7 @@
 #include "platform/objects.h"
 #include "platform/platform.h"
 #include "platform/sdl/base.h"
+#include "platform/web/canvas_picture.h"
 #include "platform/windows1252.h"
 
 // The JavaScript below is JavaScript, not C++: the formatter keeps away from it.
@@ -163,6 +164,8 @@ class WebBackend final : public sdl::SdlBase {
         std::fflush(stderr);
     }
 
+    // The canvas keeps no picture that could be lost: each frame puts its whole picture there.
+    bool surfacesLost() const override { return false; }
     bool present(const std::uint16_t* pixels, int width, int height) override;
     void handRecordAdded(std::uint32_t offset, std::int32_t data) override;
     // The sound device is opened once the first frame is on the page, or at the player's first
@@ -196,6 +199,13 @@ class WebBackend final : public sdl::SdlBase {
     }
 
   private:
+    // The picture goes on the canvas through its 2D drawing (web/canvas_picture.h), not through
+    // an SDL renderer.
+    bool openPicture(std::string& why) override { return canvas_.open(why); }
+    bool setPictureMode(int width, int height, std::string& why) override {
+        return canvas_.setMode(width, height, why);
+    }
+    void closePicture() override { canvas_.close(); }
     void handleEvent(const SDL_Event& event);
     void openDeferredSound();
     void handleButton(const SDL_Event& event);
@@ -219,6 +229,8 @@ class WebBackend final : public sdl::SdlBase {
     std::uint64_t pressFrame_[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
     std::vector<SDL_Event> heldButtons_;
     std::uint64_t heldSince_ = 0;
+
+    web::CanvasPicture canvas_;
 };
 
 bool WebBackend::openWindow(const char* title) {
@@ -230,8 +242,7 @@ bool WebBackend::openWindow(const char* title) {
     // The window is the page's canvas, at the picture's own size: the page scales it.
     const std::string utf8Title = detail::windows1252ToUtf8(title);
     return takeWindow(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                       SDL_WINDOWPOS_UNDEFINED, kPictureWidth, kPictureHeight,
-                                       SDL_WINDOW_OPENGL));
+                                       SDL_WINDOWPOS_UNDEFINED, kPictureWidth, kPictureHeight, 0));
 }
 
 void WebBackend::showWindow() {
@@ -319,10 +330,6 @@ void WebBackend::handleEvent(const SDL_Event& event) {
             if (event.window.windowID == windowId_) {
                 handleWindowEvent(event.window);
             }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            presenter_.noteReset();
             break;
         case SDL_MOUSEMOTION:
             pointerKnown_ = true;
@@ -443,7 +450,7 @@ bool WebBackend::present(const std::uint16_t* pixels, int width, int height) {
         }
         return true;
     }
-    if (!presenter_.present(pixels, width, height)) {
+    if (!canvas_.present(pixels, width, height)) {
         return false;
     }
     ++framesShown_;

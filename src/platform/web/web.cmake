@@ -93,10 +93,6 @@ set(web_link_options
     # their functions need no unwinding code (named by pattern in a file): a fifth of the size.
     -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.txt
     -sALLOW_MEMORY_GROWTH=1
-    # The WebGL context is made without enabling every extension the browser has: SDL's renderer
-    # draws one texture with WebGL 1 alone, and enabling them all held up the first frame by
-    # 50 ms (headless Chromium's software WebGL).
-    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     # The end of the program (Quitter, Escape on the result picture) ends the runtime, and the
     # page hears of it.
     -sEXIT_RUNTIME=1
