@@ -1,13 +1,16 @@
 // Pictures: BMP files loaded, converted to RGB565 and stretched to the size asked for, in every
 // common form (palettised, run-length, OS/2, bit fields, 32-bit, top-down); damaged files refused
 // without harm; the runner's 24-bit shots; the game's paths with backslashes.
+#include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "kit/shot.h"
 #include "platform/backend.h"
@@ -277,6 +280,74 @@ TEST_F(PictureTest, EveryCommonFormShowsThePictureItHolds) {
             }
         }
         EXPECT_EQ(loadInto(write("form.bmp", bmpOfForm(form)), kFormWidth, kFormHeight), expected);
+    }
+}
+
+// SDL's own reading of a BMP file as RGB565 pixels, or nothing when it refuses the file.
+std::vector<std::uint16_t> sdlPixels(const std::vector<std::uint8_t>& bytes) {
+    SDL_Surface* loaded =
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (loaded == nullptr) {
+        return {};
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<std::uint16_t> pixels;
+    if (converted != nullptr && SDL_LockSurface(converted) == 0) {
+        for (int y = 0; y < converted->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint16_t*>(
+                static_cast<const std::uint8_t*>(converted->pixels) + y * converted->pitch);
+            pixels.insert(pixels.end(), row, row + converted->w);
+        }
+        SDL_UnlockSurface(converted);
+    }
+    SDL_FreeSurface(converted);
+    return pixels;
+}
+
+// Plain 24-bit files are read without SDL's decoder: every value of every channel, rows of every
+// padding, both row orders and the longer headers give SDL's own pixels, and a file short of its
+// last row's padding or of pixels is taken or refused as SDL takes or refuses it.
+TEST_F(PictureTest, PlainTwentyFourBitFilesGiveSdlsOwnPixels) {
+    for (const int width : {1, 2, 3, 4, 7}) {
+        const int height = 1024 / width + 1;  // every byte value in each channel
+        std::vector<std::uint8_t> plain = bmp24(width, height, [&](int x, int y) {
+            const std::uint32_t i = static_cast<std::uint32_t>(y * width + x);
+            return ((i & 0xFF) << 16) | (((i * 7 + 3) & 0xFF) << 8) | ((i * 13 + 5) & 0xFF);
+        });
+        struct Variant {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+        };
+        std::vector<Variant> variants{{"bottom-up", plain}};
+        // Top-down: the rows in the other order, the height negative.
+        std::vector<std::uint8_t> topDown = plain;
+        const std::size_t rowBytes = static_cast<std::size_t>((width * 3 + 3) & ~3);
+        for (int row = 0; row < height; ++row) {
+            std::copy_n(
+                plain.begin() + 54 + static_cast<std::ptrdiff_t>(row * rowBytes), rowBytes,
+                topDown.begin() + 54 + static_cast<std::ptrdiff_t>((height - 1 - row) * rowBytes));
+        }
+        put32(topDown, 22, static_cast<std::uint32_t>(-height));
+        variants.push_back({"top-down", topDown});
+        // A 124-byte header: the pixels further on.
+        std::vector<std::uint8_t> longHeader = plain;
+        longHeader.insert(longHeader.begin() + 54, 124 - 40, 0);
+        put32(longHeader, 10, 14 + 124);
+        put32(longHeader, 14, 124);
+        variants.push_back({"124-byte header", longHeader});
+        for (const std::size_t cut : {std::size_t{1}, rowBytes - width * 3, rowBytes + 1}) {
+            if (cut > 0) {
+                std::vector<std::uint8_t> shorter = plain;
+                shorter.resize(shorter.size() - cut);
+                variants.push_back({"cut", shorter});
+            }
+        }
+        for (const Variant& variant : variants) {
+            SCOPED_TRACE(std::string(variant.name) + ", width " + std::to_string(width));
+            EXPECT_EQ(loadInto(write("plain.bmp", variant.bytes), width, height),
+                      sdlPixels(variant.bytes));
+        }
     }
 }
 

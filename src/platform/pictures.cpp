@@ -1,16 +1,18 @@
-// Pictures: BMP files decoded by SDL, converted to RGB565 (so that the colour key is compared
-// with converted pixels, as the display would after loading), stretched to the size the game
-// asks for, and copied whole into a surface. A picture whose file is still being made is read
-// when the surface it was copied to is first read (made_files.h).
+// Pictures: BMP files decoded (plain 24-bit ones here, any other kind by SDL), converted to
+// RGB565 (so that the colour key is compared with converted pixels, as the display would after
+// loading), stretched to the size the game asks for, and copied whole into a surface. A picture
+// whose file is still being made is read when the surface it was copied to is first read
+// (made_files.h).
 //
-// A damaged file must never hurt the game: the header's sizes are checked before SDL decodes
-// the file, so that a header claiming a huge picture is refused instead of allocated, and any
+// A damaged file must never hurt the game: the header's sizes are checked before the file is
+// decoded, so that a header claiming a huge picture is refused instead of allocated, and any
 // failure of the decoder is a plain kNoHandle.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/blitter.h"
@@ -94,6 +96,43 @@ bool headerSizesAllowed(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// The game's own pictures are plain 24-bit files (an info header of 40 bytes or more, no
+// compression), read here straight into RGB565: SDL's decoder would make a 24-bit surface of
+// them and convert it with its generic per-pixel blitter, three copies of the picture, which the
+// page runs slowly before its first frame. The pixels are SDL's (its conversion drops the low
+// bits of each channel the same way). False, with nothing read, for any other kind of file, and
+// for one whose rows are not all there with their padding: SDL decides about those.
+bool decodePlain24(const std::vector<std::uint8_t>& bytes, int& width, int& height,
+                   std::vector<std::uint16_t>& pixels) {
+    if (bytes.size() < 54 || readLe32(bytes, 14) < 40 || readLe32(bytes, 30) != 0 ||
+        readLe16(bytes, 28) != 24) {
+        return false;
+    }
+    const std::int64_t fileWidth = static_cast<std::int32_t>(readLe32(bytes, 18));
+    const std::int64_t signedHeight = static_cast<std::int32_t>(readLe32(bytes, 22));
+    const bool topDown = signedHeight < 0;
+    const std::int64_t fileHeight = topDown ? -signedHeight : signedHeight;
+    const std::int64_t start = readLe32(bytes, 10);
+    const std::int64_t rowBytes = (fileWidth * 3 + 3) / 4 * 4;
+    if (fileWidth <= 0 || fileHeight <= 0 || fileWidth > kMaxSide || fileHeight > kMaxSide ||
+        start + rowBytes * fileHeight > static_cast<std::int64_t>(bytes.size())) {
+        return false;
+    }
+    width = static_cast<int>(fileWidth);
+    height = static_cast<int>(fileHeight);
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = bytes.data() + start + rowBytes * (topDown ? y : height - 1 - y);
+        std::uint16_t* out = pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x, in += 3) {
+            // Blue, green, red.
+            out[x] = static_cast<std::uint16_t>(((in[2] >> 3) << 11) | ((in[1] >> 2) << 5) |
+                                                (in[0] >> 3));
+        }
+    }
+    return true;
+}
+
 // Decodes the file's bytes into RGB565 pixels; false on any failure.
 bool decode(const std::vector<std::uint8_t>& bytes, int& width, int& height,
             std::vector<std::uint16_t>& pixels) {
@@ -157,8 +196,13 @@ bool readPictureFile(const std::string& file, int width, int height,
     int fileWidth = 0;
     int fileHeight = 0;
     std::vector<std::uint16_t> filePixels;
-    if (!decode(bytes, fileWidth, fileHeight, filePixels)) {
+    if (!decodePlain24(bytes, fileWidth, fileHeight, filePixels) &&
+        !decode(bytes, fileWidth, fileHeight, filePixels)) {
         return false;
+    }
+    if (fileWidth == width && fileHeight == height) {
+        pixels = std::move(filePixels);
+        return true;
     }
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     stretchCopy({pixels.data(), width, height}, {0, 0, width, height},

@@ -256,15 +256,7 @@ class GamePage {
         cdp.on('Network.loadingFinished', (event) => {
             game.bytes += event.encodedDataLength;
         });
-        // The canvas is read back after its frame was shown: keep WebGL's drawing buffer.
         await page.evaluateOnNewDocument(() => {
-            const getContext = HTMLCanvasElement.prototype.getContext;
-            HTMLCanvasElement.prototype.getContext = function (type, attributes) {
-                if (typeof type === 'string' && type.startsWith('webgl')) {
-                    attributes = Object.assign({}, attributes, {preserveDrawingBuffer: true});
-                }
-                return getContext.call(this, type, attributes);
-            };
             window.gorvendalTestRecords = [];
             // Set when the game's script defines Module: records are kept from the start.
             let module;
