@@ -101,7 +101,8 @@ bool headerSizesAllowed(const std::vector<std::uint8_t>& bytes) {
 // them and convert it with its generic per-pixel blitter, three copies of the picture, which the
 // page runs slowly before its first frame. The pixels are SDL's (its conversion drops the low
 // bits of each channel the same way). False, with nothing read, for any other kind of file, and
-// for one whose rows are not all there with their padding: SDL decides about those.
+// for one whose rows are not all there with their padding: SDL decides about those. Called once
+// headerSizesAllowed has taken the file, so its sides are already known to be in range.
 bool decodePlain24(const std::vector<std::uint8_t>& bytes, int& width, int& height,
                    std::vector<std::uint16_t>& pixels) {
     if (bytes.size() < 54 || readLe32(bytes, 14) < 40 || readLe32(bytes, 30) != 0 ||
@@ -114,8 +115,7 @@ bool decodePlain24(const std::vector<std::uint8_t>& bytes, int& width, int& heig
     const std::int64_t fileHeight = topDown ? -signedHeight : signedHeight;
     const std::int64_t start = readLe32(bytes, 10);
     const std::int64_t rowBytes = (fileWidth * 3 + 3) / 4 * 4;
-    if (fileWidth <= 0 || fileHeight <= 0 || fileWidth > kMaxSide || fileHeight > kMaxSide ||
-        start + rowBytes * fileHeight > static_cast<std::int64_t>(bytes.size())) {
+    if (start + rowBytes * fileHeight > static_cast<std::int64_t>(bytes.size())) {
         return false;
     }
     width = static_cast<int>(fileWidth);

@@ -16,7 +16,6 @@ class CanvasPicture {
     bool open(std::string& why);
     bool setMode(int width, int height, std::string& why);
     void close();
-    bool isOpen() const { return open_; }
     // Puts one frame on the canvas; false when nothing is open for these pixels.
     bool present(const std::uint16_t* pixels, int width, int height);
 
