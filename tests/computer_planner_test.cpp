@@ -324,4 +324,35 @@ TEST(ComputerPlanner, Level3ClosesTheNetAroundTheLastPiece) {
     }
 }
 
+// White's first pieces on the bottom edge, a square of black's beside them that no jump can take.
+// The squares against black's, next to white's own pieces, are worth most at first sight; but
+// pieces of both sides placed against each other lock into blocks that neither side can leave
+// without losing a piece, and the game ends unfinished. Level 3 places its first pieces away from
+// the other's when it threatens nothing there.
+TEST(ComputerPlanner, Level3PlacesItsFirstPiecesAwayFromTheOthers) {
+    Position position;
+    computer::clearPosition(position);
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{7, 12}, {8, 12}, {7, 13}, {8, 13}}) {
+        put(position, x, y, PLAYER_BLACK);
+    }
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 14}, {7, 14}, {5, 13}}) {
+        put(position, x, y, PLAYER_WHITE);
+    }
+    position.side = PLAYER_WHITE;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        Planner planner;
+        planner.startPlacement(position, true, 3, seed);
+        while (!planner.think(computer::levelSettings(3).workPerFrame)) {
+        }
+        ASSERT_EQ(planner.plan().actions.size(), 1u);
+        const int square = planner.plan().actions[0].to;
+        for (const int offset : computer::kNeighbourOffsets) {
+            EXPECT_NE(position.at[square + offset].owner, PLAYER_BLACK)
+                << "seed " << seed << ": (" << computer::columnOf(square) << ", "
+                << computer::rowOf(square) << ")";
+        }
+    }
+}
+
 }  // namespace

@@ -20,11 +20,28 @@ namespace {
 // Against the other's last three pieces or fewer, it looks at the answers to many more of its
 // turns: the other's last piece must step every turn (there is no pass), and the turns after
 // which every step it can make can be jumped on are among those that look no better at first;
-// and four of its pieces, not two, go after each of them, enough to cover its ways out.
+// and four of its pieces, not two, go after each of them, enough to cover its ways out. Against
+// five pieces or fewer, once twenty of its turns in a row have taken nothing, it hunts them
+// (hunt.h): the hunters far away brought in, two turns of each side looked at ahead. It places
+// its pieces away from the other's: pieces of both sides placed against each other in a corner
+// make blocks where any step out loses a piece, and neither side ever breaks them.
 const LevelSettings kLevels[3] = {
-    {{false, 0, 0, 4, 2, 0, false, 1, false, 0, 0}, 16, 0, 0, 0, 900, 0, 0, 200, 0, 0},
-    {{true, 50, 25, 6, 2, 48, false, 1, false, 0, 0}, 64, 0, 0, 0, 40, 40, 30, 200, 0, 0},
-    {{true, 100, 15, 8, 2, 64, true, 4, true, 3, 4}, 96, 6, 24, 50, 8, 100, 80, 200, 300, 30},
+    {{false, 0, 0, 4, 2, 0, false, 1, false, 0, 0}, 16, 0, 0, 0, 900, 0, 0, 200, 0, 0, 0, 0, 0},
+    {{true, 50, 25, 6, 2, 48, false, 1, false, 0, 0}, 64, 0, 0, 0, 40, 40, 30, 200, 0, 0, 0, 0, 0},
+    {{true, 100, 15, 8, 2, 64, true, 4, true, 3, 4},
+     96,
+     6,
+     24,
+     50,
+     8,
+     100,
+     80,
+     200,
+     300,
+     30,
+     20,
+     5,
+     300},
 };
 
 }  // namespace

@@ -22,6 +22,13 @@ struct LevelSettings {
     // Against the other's last few pieces (weights.lastPieces), it looks for the strongest
     // answer to this many of its best turns instead of replyCandidates (0: no change).
     int lastPiecesReplyCandidates;
+    // Against the other's last few pieces (huntLastPieces or fewer, while it has more), once
+    // this many of its turns in a row have taken nothing, a turn without a capture is a step
+    // that the hunt (hunt.h) chooses (0: never).
+    int huntAfterQuietTurns;
+    int huntLastPieces;
+    // The first placement: per piece of the other side around the square.
+    int enemyNeighbourPenalty;
 };
 
 // Level 1, 2 or 3 (anything else is taken as the nearest of them).

@@ -84,6 +84,7 @@ void Opponent::adoptPlan(const Position& now, std::uint64_t key) {
         expectedKeys_.push_back(positionKey(position) ^ phaseBits);
     }
     leftKey_ = positionKey(position);
+    leftOtherPieces_ = position.count[side_ ^ 1];
 }
 
 // The square to click next for the current action: its piece when that piece is not the
@@ -153,7 +154,7 @@ void Opponent::betweenFrames(const Board& board, const GameState& state, bool es
     if (outcome == Hand::Outcome::Pressed && square == action.to) {
         ++next_;
         if (next_ == plan_.actions.size() && planEndsTurn_) {
-            history_.add(leftKey_);
+            history_.add(leftKey_, leftOtherPieces_);
         }
     }
 }

@@ -63,6 +63,7 @@ class Opponent {
     Plan plan_;
     std::vector<std::uint64_t> expectedKeys_;  // before each action, then after the last
     std::uint64_t leftKey_ = 0;                // the position the plan's turn leaves
+    int leftOtherPieces_ = 0;                  // the other side's pieces in that position
     bool planEndsTurn_ = false;                // its last action ends the turn
     PositionHistory history_;
     std::size_t next_ = 0;

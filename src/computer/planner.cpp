@@ -26,13 +26,6 @@ std::uint64_t actionCode(int node, const Action& action) {
 
 }  // namespace
 
-std::uint64_t choiceNoise(std::uint64_t seed, std::uint64_t a, std::uint64_t b) {
-    std::uint64_t value = seed ^ (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull);
-    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
-    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
-    return value ^ (value >> 31);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TurnSearch
 
@@ -184,6 +177,8 @@ void Planner::startTurn(const Position& root, int level, std::uint64_t seed, int
     settings_ = levelSettings(level);
     seed_ = seed;
     root_ = root;
+    handSquare_ = handSquare;
+    history_ = history;
     plan_ = Plan{};
     shortlist_.clear();
     shortlistValue_.clear();
@@ -244,6 +239,13 @@ void Planner::finishTurn() {
     if (chosen >= 0) {
         own_.candidateActions(chosen, plan_.actions);
         plan_.endsTurn = true;
+        if (huntsNow()) {
+            // A repeated position costs the hunt a tenth of what it costs the usual play, in
+            // keeping with the hunt's own smaller values (a safe step left to the other: 30).
+            hunt_.start(root_, seed_, handSquare_, history_, settings_.repeatPenalty / 10);
+            stage_ = Stage::Hunt;
+            return;
+        }
     } else if (sideCanStep(root_, root_.side)) {
         // Its pieces have moves to spare and the turn's end lies beyond what the search saw:
         // it goes part of the way, and thinks again from there with fewer moves left.
@@ -268,6 +270,9 @@ bool Planner::think(int work) {
                 break;
             case Stage::Replies:
                 more = thinkReplies(work);
+                break;
+            case Stage::Hunt:
+                more = thinkHunt(work);
                 break;
             case Stage::Placement:
                 more = thinkPlacement(work);
@@ -324,6 +329,31 @@ bool Planner::thinkReplies(int& work) {
     return true;
 }
 
+bool Planner::huntsNow() const {
+    // Its usual play finishes most games sooner; the hunt takes over when that play has taken
+    // nothing for a while, and only for a turn without a capture.
+    const int mover = root_.side;
+    const int others = root_.count[mover ^ 1];
+    const bool captures =
+        std::any_of(plan_.actions.begin(), plan_.actions.end(),
+                    [](const Action& action) { return action.kind == ActionKind::Capture; });
+    return settings_.huntAfterQuietTurns > 0 && history_ != nullptr &&
+           history_->quietTurns() >= settings_.huntAfterQuietTurns && !captures &&
+           others <= settings_.huntLastPieces && root_.count[mover] > others;
+}
+
+bool Planner::thinkHunt(int& work) {
+    if (!hunt_.run(work)) {
+        return false;
+    }
+    if (hunt_.found()) {
+        plan_.actions.assign(1, hunt_.bestStep());
+        plan_.endsTurn = true;
+    }
+    stage_ = Stage::Done;
+    return true;
+}
+
 bool Planner::thinkPlacement(int& work) {
     while (work > 0 && nextSquare_ < kSquares) {
         const int square = nextSquare_++;
@@ -363,8 +393,13 @@ int Planner::placementScore(int square) const {
         score = -evaluate(after, settings_.weights, side);
     }
     int neighbours = 0;
+    int enemies = 0;
     for (const int offset : kNeighbourOffsets) {
         neighbours += after.at[square + offset].owner == side ? 1 : 0;
+        enemies += after.at[square + offset].owner == (side ^ 1) ? 1 : 0;
+    }
+    if (initialPlacement_) {
+        score -= settings_.enemyNeighbourPenalty * enemies;
     }
     score += settings_.neighbourBonus * std::min(neighbours, 3);
     const int x = columnOf(square);

@@ -7,7 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "computer/choice_noise.h"
 #include "computer/history.h"
+#include "computer/hunt.h"
 #include "computer/levels.h"
 #include "computer/position.h"
 
@@ -93,13 +95,16 @@ class Planner {
     const Plan& plan() const { return plan_; }
 
   private:
-    enum class Stage { Idle, OwnTurn, Replies, Placement, Done };
+    enum class Stage { Idle, OwnTurn, Replies, Hunt, Placement, Done };
     void beginReply();
     void finishTurn();
     // The stages of think: each uses what it needs of `work` and says whether its step is over
     // (false: out of work, to go on at the next call).
     bool thinkOwnTurn(int& work);
     bool thinkReplies(int& work);
+    // Whether the turn just chosen gives way to the hunt (hunt.h).
+    bool huntsNow() const;
+    bool thinkHunt(int& work);
     bool thinkPlacement(int& work);
     // A placement's worth on `square` for the side to place.
     int placementScore(int square) const;
@@ -111,6 +116,9 @@ class Planner {
     bool initialPlacement_ = false;
     TurnSearch own_;
     TurnSearch reply_;
+    HuntSearch hunt_;
+    int handSquare_ = -1;
+    const PositionHistory* history_ = nullptr;
     std::vector<int> shortlist_;
     std::vector<int> shortlistValue_;
     std::size_t nextReply_ = 0;
@@ -120,8 +128,5 @@ class Planner {
     int bestSquareScore_ = 0;
     Plan plan_;
 };
-
-// A number from the seed and what is being chosen, the same every time.
-std::uint64_t choiceNoise(std::uint64_t seed, std::uint64_t a, std::uint64_t b);
 
 }  // namespace computer
