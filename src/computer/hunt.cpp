@@ -82,6 +82,7 @@ void HuntSearch::start(const Position& root, std::uint64_t seed, int handSquare,
     next_ = 0;
     best_ = -1;
     bestValue_ = 0;
+    bestSearched_ = kLoss;
     spent_ = 0;
 }
 
@@ -96,11 +97,13 @@ bool HuntSearch::run(int& work) {
         }
         step(hunters_, index, move.to);
         const int alpha = best_ >= 0 ? bestValue_ - bonus_[i] : INT_MIN;
-        const int value = preyNode(1, alpha, INT_MAX) + bonus_[i];
+        const int searched = preyNode(1, alpha, INT_MAX);
+        const int value = searched + bonus_[i];
         step(hunters_, index, move.from);
         if (best_ < 0 || value > bestValue_) {
             best_ = static_cast<int>(i);
             bestValue_ = value;
+            bestSearched_ = searched;
         }
         work -= 1 + static_cast<int>((spent_ - before) / kTestsPerWork);
     }

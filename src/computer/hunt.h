@@ -23,8 +23,9 @@ class HuntSearch {
                const PositionHistory* history, int repeatPenalty);
     // Does up to `work` units; true once the search is over.
     bool run(int& work);
-    // The best first step, when one was found that gives no piece away.
-    bool found() const { return best_ >= 0 && bestValue_ > kLoss; }
+    // The best first step, when one was found that gives no piece away and leaves the other side
+    // a step.
+    bool found() const { return best_ >= 0 && bestSearched_ > kStuck; }
     Action bestStep() const { return moves_[static_cast<std::size_t>(best_)]; }
     int bestValue() const { return bestValue_; }
 
@@ -53,8 +54,9 @@ class HuntSearch {
     std::vector<int> bonus_;  // noise, glide and repetition of each first step
     std::size_t next_ = 0;
     int best_ = -1;
-    int bestValue_ = 0;
-    long long spent_ = 0;  // leaf tests made, the search's work
+    int bestValue_ = 0;     // with the noise, the glide, the repetition and the approach
+    int bestSearched_ = 0;  // what the search alone found
+    long long spent_ = 0;   // leaf tests made, the search's work
 };
 
 }  // namespace computer
