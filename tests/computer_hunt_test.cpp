@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "computer/hunt.h"
-#include "computer/planner.h"
 
 namespace {
 

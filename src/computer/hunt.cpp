@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 #include "computer/choice_noise.h"
 
@@ -25,10 +24,6 @@ constexpr int kNearDistance = 3;
 constexpr int kTestsPerWork = 8;
 constexpr int kGlidePenalty = 1;
 constexpr int kNoise = 3;
-
-int distance(int a, int b) {
-    return std::max(std::abs(columnOf(a) - columnOf(b)), std::abs(rowOf(a) - rowOf(b)));
-}
 
 }  // namespace
 
@@ -60,7 +55,7 @@ void HuntSearch::start(const Position& root, std::uint64_t seed, int handSquare,
                                      (2 * kNoise + 1)) -
                     kNoise;
         if (handSquare >= 0) {
-            bonus -= kGlidePenalty * distance(from, handSquare);
+            bonus -= kGlidePenalty * squareDistance(from, handSquare);
         }
         if (history != nullptr && repeatPenalty != 0) {
             Position after = root;
@@ -70,8 +65,8 @@ void HuntSearch::start(const Position& root, std::uint64_t seed, int handSquare,
         int before = INT_MAX;
         int after = INT_MAX;
         for (int p = 0; p < prey_.count; ++p) {
-            before = std::min(before, distance(from, prey_.at[p]));
-            after = std::min(after, distance(to, prey_.at[p]));
+            before = std::min(before, squareDistance(from, prey_.at[p]));
+            after = std::min(after, squareDistance(to, prey_.at[p]));
         }
         if (before > kNearDistance) {
             bonus += kComeCloserWorth * (before - after);
@@ -163,7 +158,7 @@ int HuntSearch::leafWorth(int safeSteps) const {
             nearest[h] = INT_MAX;
         }
         for (int i = 0; i < hunters_.count; ++i) {
-            int d = distance(hunters_.at[i], prey_.at[p]);
+            int d = squareDistance(hunters_.at[i], prey_.at[p]);
             for (int h = 0; h < hunters; ++h) {
                 if (d < nearest[h]) {
                     std::swap(d, nearest[h]);
@@ -222,7 +217,7 @@ int HuntSearch::hunterNode(int plies, int alpha, int beta) {
         const int from = hunters_.at[i];
         bool near = false;
         for (int p = 0; p < prey_.count && !near; ++p) {
-            near = distance(from, prey_.at[p]) <= kNearDistance;
+            near = squareDistance(from, prey_.at[p]) <= kNearDistance;
         }
         for (const int offset : kNeighbourOffsets) {
             const int to = from + offset;

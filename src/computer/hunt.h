@@ -51,10 +51,10 @@ class HuntSearch {
     Squares hunters_;
     Squares prey_;
     std::vector<Action> moves_;
-    std::vector<int> bonus_;  // noise, glide and repetition of each first step
+    std::vector<int> bonus_;  // each first step's noise, glide, repetition and approach from far
     std::size_t next_ = 0;
     int best_ = -1;
-    int bestValue_ = 0;     // with the noise, the glide, the repetition and the approach
+    int bestValue_ = 0;     // with its bonus
     int bestSearched_ = 0;  // what the search alone found
     long long spent_ = 0;   // leaf tests made, the search's work
 };

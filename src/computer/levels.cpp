@@ -25,24 +25,14 @@ namespace {
 // (hunt.h): the hunters far away brought in, two turns of each side looked at ahead. It places
 // its pieces away from the other's: pieces of both sides placed against each other in a corner
 // make blocks where any step out loses a piece, and neither side ever breaks them.
+// clang-format off
 const LevelSettings kLevels[3] = {
     {{false, 0, 0, 4, 2, 0, false, 1, false, 0, 0}, 16, 0, 0, 0, 900, 0, 0, 200, 0, 0, 0, 0, 0},
     {{true, 50, 25, 6, 2, 48, false, 1, false, 0, 0}, 64, 0, 0, 0, 40, 40, 30, 200, 0, 0, 0, 0, 0},
-    {{true, 100, 15, 8, 2, 64, true, 4, true, 3, 4},
-     96,
-     6,
-     24,
-     50,
-     8,
-     100,
-     80,
-     200,
-     300,
-     30,
-     20,
-     5,
-     300},
+    {{true, 100, 15, 8, 2, 64, true, 4, true, 3, 4}, 96, 6, 24, 50, 8, 100, 80, 200, 300, 30,
+     20, 5, 300},
 };
+// clang-format on
 
 }  // namespace
 

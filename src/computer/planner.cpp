@@ -1,7 +1,8 @@
 #include "computer/planner.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "computer/choice_noise.h"
 
 namespace computer {
 
@@ -117,9 +118,7 @@ bool TurnSearch::run(int& work) {
         if (handSquare_ >= 0) {
             const int first =
                 candidate.node == 0 ? candidate.step.from : nodes_[candidate.node].firstPiece;
-            const int distance = std::max(std::abs(columnOf(first) - columnOf(handSquare_)),
-                                          std::abs(rowOf(first) - rowOf(handSquare_)));
-            candidate.score -= kGlidePenalty * distance;
+            candidate.score -= kGlidePenalty * squareDistance(first, handSquare_);
         }
         ++nextScore_;
         --work;

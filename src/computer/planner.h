@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "computer/choice_noise.h"
 #include "computer/history.h"
 #include "computer/hunt.h"
 #include "computer/levels.h"

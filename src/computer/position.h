@@ -6,6 +6,7 @@
 // capture pattern can be looked at without a bounds test.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "board/board.h"
@@ -26,6 +27,12 @@ constexpr int columnOf(int square) {
 }
 constexpr int rowOf(int square) {
     return square % kStride - kBorder;
+}
+// The steps between two squares (diagonal steps included).
+constexpr int squareDistance(int a, int b) {
+    const int dx = columnOf(a) - columnOf(b);
+    const int dy = rowOf(a) - rowOf(b);
+    return std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
 }
 
 // The eight neighbours of a square, as index offsets.
