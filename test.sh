@@ -10,9 +10,9 @@
 # A stage that cannot run here is skipped with a line saying why, and a skipped stage fails the
 # run, unless it is named in GORVENDAL_SKIP (for example GORVENDAL_SKIP=web,windows): those
 # stages are not run at all. The run ends with a line per stage (passed, failed, skipped and
-# why), then the last line sums up: `N passed, N failed, N skipped` (the tests; a stage skipped
-# without leave counts as a failure, one GORVENDAL_SKIP names as one skipped). The status is 0
-# only when nothing failed.
+# why, and how long it took), then the last line sums up: `N passed, N failed, N skipped` (the
+# tests; a stage skipped without leave counts as a failure, one GORVENDAL_SKIP names as one
+# skipped). The status is 0 only when nothing failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -57,7 +57,11 @@ stage() {
         skipped=$((skipped + 1))
     else
         echo "test.sh: stage $stage_name"
+        local start=$SECONDS
         "$@"
+        local took=$((SECONDS - start))
+        took="$((took / 60)) min $((took % 60)) s"
+        echo "test.sh: stage $stage_name took $took"
         local counts="$stage_passed passed, $stage_failed failed, $stage_skipped skipped"
         if [ "$stage_failed" -gt 0 ]; then
             result="FAILED ($counts)"
@@ -71,6 +75,7 @@ stage() {
         else
             result="passed ($counts)"
         fi
+        result+=", in $took"
     fi
     passed=$((passed + stage_passed))
     failed=$((failed + stage_failed))
