@@ -48,7 +48,10 @@ gorvendal_install_packages() {
     if [ "$(id -u)" -ne 0 ]; then
         sudo="sudo"
     fi
+    local start=$SECONDS status=0
     $sudo apt-get update -qq &&
         $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-            "${missing[@]}" >/dev/null
+            "${missing[@]}" >/dev/null || status=$?
+    echo "Installing took $((SECONDS - start)) s" >&2
+    return "$status"
 }

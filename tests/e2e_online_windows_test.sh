@@ -41,7 +41,7 @@ e2e_pass "the host's window made room $code; its title says it waits for the oth
 "$E2E_GAME_DIR/../tests/gorvendal_fault_proxy" --to "${address#*:}" --cut-after 25 \
     >"$E2E_WORK/proxy.out" 2>&1 &
 E2E_HELPER_PIDS+=($!)
-e2e_wait_until 10 grep -q '^listening ' "$E2E_WORK/proxy.out" ||
+e2e_wait_until 10 grep -qs '^listening ' "$E2E_WORK/proxy.out" ||
     e2e_fail "the proxy did not start: $(cat "$E2E_WORK/proxy.out")"
 guest_address=127.0.0.1:$(awk '/^listening /{print $2}' "$E2E_WORK/proxy.out")
 bash "$E2E_SOURCE_DIR/tests/e2e/online_guest.sh" "$E2E_GAME_DIR" "$E2E_SOURCE_DIR" \
@@ -76,8 +76,10 @@ e2e_expect_exit 60 "white quit through the menu"
 
 guest_status=0
 wait "$guest_pid" || guest_status=$?
-[ "$guest_status" -eq 0 ] || e2e_fail "the guest's window: $(tail -n 5 "$E2E_WORK/guest.log")"
 grep '^ok: ' "$E2E_WORK/guest.log" | sed 's/^/  guest: /'
+[ "$guest_status" -eq 0 ] ||
+    e2e_fail "the guest's window: $(grep -m1 '^FAIL' "$E2E_WORK/guest.log")
+$(tail -n 8 "$E2E_WORK/guest.log")"
 grep -q '^cut: ' "$E2E_WORK/proxy.out" || e2e_fail "the guest's connection was never cut"
 grep -q 'connected again' "$E2E_WORK/guest.err" ||
     e2e_fail "the guest's window did not connect again: $(tail -n 5 "$E2E_WORK/guest.err")"

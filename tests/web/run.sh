@@ -37,9 +37,11 @@ install_package() {
     command -v apt-get >/dev/null || skip "$1 is missing, and there is no apt-get to install it"
     [ -z "$sudo" ] || command -v sudo >/dev/null || skip "$1 is missing, and neither root nor sudo"
     echo "web: installing $1"
+    local start=$SECONDS
     { $sudo apt-get update -qq &&
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
             "$1" >/dev/null; } || fail "apt-get could not install $1"
+    echo "web: installing $1 took $((SECONDS - start)) s"
 }
 for package in emscripten chromium; do
     installed "$package" || install_package "$package"
