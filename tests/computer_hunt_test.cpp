@@ -165,6 +165,56 @@ TEST(ComputerHunt, BringsFarHuntersCloser) {
     }
 }
 
+// Pieces the hunters hold where they are (a pair on the edge that no jump can take and that
+// cannot step out without being taken) need no more hunters: a far hunter goes to the piece
+// that can still move, which must be caught for the others to have to step out. Otherwise the
+// hunters gather round the held pieces, and the free one runs about for ever.
+TEST(ComputerHunt, FarHuntersGoToThePieceThatCanStillMove) {
+    const Squares guards = {{1, 14}, {2, 14}, {2, 13}, {5, 13}, {5, 14}, {6, 14}};
+    Squares white = guards;
+    white.push_back({8, 9});  // nearer the pair than the free piece, and further than 3 from both
+    const Squares held = {{3, 14}, {4, 14}};
+    const std::pair<int, int> free = {15, 5};
+    Squares black = held;
+    black.push_back(free);
+    const Position position = positionWith(white, black);
+    ASSERT_FALSE(canCapture(position, PLAYER_WHITE));
+    auto heldCanStepSafely = [&](const Position& p) {
+        bool safe = false;
+        for (const auto& [x, y] : held) {
+            computer::forEachStep(p, PLAYER_BLACK, [&](int from, int to) {
+                if (from != squareIndex(x, y)) {
+                    return;
+                }
+                Position after = p;
+                computer::applyStep(after, from, to);
+                safe = safe || !canCapture(after, PLAYER_WHITE);
+            });
+        }
+        return safe;
+    };
+    Position blackToMove = position;
+    blackToMove.side = PLAYER_BLACK;
+    ASSERT_FALSE(canCapture(blackToMove, PLAYER_BLACK));
+    ASSERT_FALSE(heldCanStepSafely(position)) << "the pair is not held";
+    auto toFree = [&](const Position& p) {
+        int total = 0;
+        for (int x = 0; x < BOARD_COLUMNS; ++x) {
+            for (int y = 0; y < BOARD_ROWS; ++y) {
+                if (p.at[squareIndex(x, y)].owner == PLAYER_WHITE) {
+                    total += std::max(std::abs(x - free.first), std::abs(y - free.second));
+                }
+            }
+        }
+        return total;
+    };
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const Position after = afterHunt(position, seed);
+        EXPECT_EQ(toFree(after), toFree(position) - 1) << "seed " << seed;
+        EXPECT_FALSE(heldCanStepSafely(after)) << "seed " << seed;
+    }
+}
+
 // Level 3 hands its turns to the hunt only once its usual play has taken nothing for a while.
 TEST(ComputerHunt, HistoryCountsTheTurnsThatTookNothing) {
     computer::PositionHistory history;

@@ -10,12 +10,13 @@ namespace computer {
 namespace {
 
 // What a safe step left to the other side costs the hunter, against a square of the distances
-// between each of its pieces and its nearest hunters (counted however far).
+// between each of its pieces that has a safe step and its nearest hunters (counted however far).
 constexpr int kSafeStepWorth = 30;
 constexpr int kApproachWorth = 10;
 constexpr int kNearestHunters = 4;
-// A hunter far from the fight coming closer, at the first step: worth more than anything the fight
-// itself can bring short of a piece, so that the hunters come together before they close in.
+// A hunter far from the fight coming closer to a piece that can still move, at the first step:
+// worth more than anything the fight itself can bring short of a piece, so that the hunters come
+// together before they close in.
 constexpr int kComeCloserWorth = 100;
 // Hunters further than this from every piece of the other side change nothing of what the two
 // turns ahead can bring; their steps are only tried as the first one.
@@ -44,6 +45,14 @@ void HuntSearch::start(const Position& root, std::uint64_t seed, int handSquare,
             }
         }
     }
+    // The pieces of the other side that could step somewhere safe now, which the far hunters come
+    // to (to the nearest piece when none could).
+    bool mobile[BOARD_CELLS];
+    bool anyMobile = false;
+    for (int p = 0; p < prey_.count; ++p) {
+        mobile[p] = safeStepsOf(p) > 0;
+        anyMobile = anyMobile || mobile[p];
+    }
     moves_.clear();
     bonus_.clear();
     const std::uint64_t noiseSeed = seed ^ positionKey(root);
@@ -64,11 +73,15 @@ void HuntSearch::start(const Position& root, std::uint64_t seed, int handSquare,
         }
         int before = INT_MAX;
         int after = INT_MAX;
+        int farFromAll = INT_MAX;
         for (int p = 0; p < prey_.count; ++p) {
-            before = std::min(before, squareDistance(from, prey_.at[p]));
-            after = std::min(after, squareDistance(to, prey_.at[p]));
+            farFromAll = std::min(farFromAll, squareDistance(from, prey_.at[p]));
+            if (mobile[p] || !anyMobile) {
+                before = std::min(before, squareDistance(from, prey_.at[p]));
+                after = std::min(after, squareDistance(to, prey_.at[p]));
+            }
         }
-        if (before > kNearDistance) {
+        if (farFromAll > kNearDistance) {
             bonus += kComeCloserWorth * (before - after);
         }
         moves_.push_back(step);
@@ -149,10 +162,29 @@ bool HuntSearch::hunterCanCapture() const {
     return false;
 }
 
-int HuntSearch::leafWorth(int safeSteps) const {
+int HuntSearch::safeStepsOf(int index) {
+    const int from = prey_.at[index];
+    int safe = 0;
+    for (const int offset : kNeighbourOffsets) {
+        const int to = from + offset;
+        if (position_.at[to].owner != kEmpty) {
+            continue;
+        }
+        step(prey_, index, to);
+        ++spent_;
+        safe += hunterCanCapture() ? 0 : 1;
+        step(prey_, index, from);
+    }
+    return safe;
+}
+
+int HuntSearch::leafWorth(int safeSteps, const bool* mobile) const {
     int approach = 0;
     const int hunters = std::min(kNearestHunters, hunters_.count);
     for (int p = 0; p < prey_.count; ++p) {
+        if (!mobile[p]) {
+            continue;  // held where it is: its hunters are counted by the safe steps
+        }
         int nearest[kNearestHunters];
         for (int h = 0; h < hunters; ++h) {
             nearest[h] = INT_MAX;
@@ -179,8 +211,10 @@ int HuntSearch::preyNode(int plies, int alpha, int beta) {
     int legal = 0;
     int safe = 0;
     int value = INT_MAX;
+    bool mobile[BOARD_CELLS];
     for (int i = 0; i < prey_.count; ++i) {
         const int from = prey_.at[i];
+        mobile[i] = false;
         for (const int offset : kNeighbourOffsets) {
             const int to = from + offset;
             if (position_.at[to].owner != kEmpty) {
@@ -191,6 +225,7 @@ int HuntSearch::preyNode(int plies, int alpha, int beta) {
             ++spent_;
             if (!hunterCanCapture()) {
                 ++safe;
+                mobile[i] = true;
                 if (plies > 0) {
                     value = std::min(value, hunterNode(plies - 1, alpha, std::min(beta, value)));
                 }
@@ -207,7 +242,7 @@ int HuntSearch::preyNode(int plies, int alpha, int beta) {
     if (safe == 0) {
         return kWin + plies;  // sooner is better
     }
-    return plies == 0 ? leafWorth(safe) : value;
+    return plies == 0 ? leafWorth(safe, mobile) : value;
 }
 
 int HuntSearch::hunterNode(int plies, int alpha, int beta) {

@@ -6,6 +6,9 @@
 // turns does not find. This search looks two turns of each side ahead, over single steps: the
 // hunter's step, every reply that does not give a piece away, the hunter's next step, and then
 // how many safe steps the other side has left. Fewer is better; none at all is a piece won.
+// A piece with no safe step of its own (held in a corner or in a block by the hunters around it)
+// needs no more hunters: the others go to the pieces that can still move, for once these cannot
+// either, the held ones must step out and be taken.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +44,8 @@ class HuntSearch {
     };
     int preyNode(int plies, int alpha, int beta);
     int hunterNode(int plies, int alpha, int beta);
-    int leafWorth(int safeSteps) const;
+    int safeStepsOf(int index);
+    int leafWorth(int safeSteps, const bool* mobile) const;
     bool preyCanCapture() const;
     bool hunterCanCapture() const;
     void step(Squares& pieces, int index, int to);

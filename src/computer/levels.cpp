@@ -22,9 +22,10 @@ namespace {
 // which every step it can make can be jumped on are among those that look no better at first;
 // and four of its pieces, not two, go after each of them, enough to cover its ways out. Against
 // five pieces or fewer, once twenty of its turns in a row have taken nothing, it hunts them
-// (hunt.h): the hunters far away brought in, two turns of each side looked at ahead. It places
-// its pieces away from the other's: pieces of both sides placed against each other in a corner
-// make blocks where any step out loses a piece, and neither side ever breaks them.
+// (hunt.h): the hunters far away brought to the pieces that can still move, two turns of each
+// side looked at ahead. It places its pieces away from the other's: pieces of both sides placed
+// against each other in a corner make blocks where any step out loses a piece, and neither side
+// ever breaks them.
 // clang-format off
 const LevelSettings kLevels[3] = {
     {{false, 0, 0, 4, 2, 0, false, 1, false, 0, 0}, 16, 0, 0, 0, 900, 0, 0, 200, 0, 0, 0, 0, 0},
