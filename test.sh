@@ -102,6 +102,12 @@ count_ctest() {
     stage_skipped=$((stage_skipped + skips))
 }
 
+# The sanitizer builds' optimisation: -O1 with line tables only (-g1) compiles in about half the
+# time of RelWithDebInfo's -O2 -g, and a report still names the file and line of every frame.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
 # The normal build and its tests.
 normal_stage() {
     if "$root/scripts/setup.sh" -DGORVENDAL_WERROR=ON; then
@@ -134,7 +140,7 @@ web_stage() {
 # which SDL opens, keeps memory until the process ends; the headless tests check the game's own
 # leaks.
 sanitizer_stage() {
-    if cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    if cmake -S "$root" -B "$root/build-asan" "${sanitizer_flags[@]}" \
             -DGORVENDAL_SANITIZE=address,undefined -DGORVENDAL_BENCH=OFF -DGORVENDAL_WERROR=ON \
             >/dev/null &&
         cmake --build "$root/build-asan" -j "$jobs" >"$log_dir/asan-build.log" 2>&1; then
@@ -161,12 +167,15 @@ sanitizer_stage() {
 # presenting one); with the audio test of the running device. A race ends the game at once. The
 # computer's window test is left to the other stages: it adds no thread (the computer plays on
 # the game's thread, between frames), and it replays its whole recording again and again to
-# know where the game stands, which the instrumented runner makes ten times slower.
+# know where the game stands, which the instrumented runner makes ten times slower. Only what
+# these tests run is built (the test programs not built are left out of ctest's list).
 threads_stage() {
-    if cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    if cmake -S "$root" -B "$root/build-tsan" "${sanitizer_flags[@]}" \
             -DGORVENDAL_SANITIZE=thread -DGORVENDAL_BENCH=OFF -DGORVENDAL_WERROR=ON \
             >/dev/null &&
-        cmake --build "$root/build-tsan" -j "$jobs" >"$log_dir/tsan-build.log" 2>&1; then
+        cmake --build "$root/build-tsan" -j "$jobs" --target gorvendal gorvendal-replay \
+            game_assets gorvendal_tests gorvendal-xclose gorvendal-wavecheck \
+            >"$log_dir/tsan-build.log" 2>&1; then
         local driver
         for driver in disk dummy; do
             # The sound checks read the disk driver's file: with the dummy driver only the
