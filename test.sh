@@ -105,8 +105,7 @@ count_ctest() {
 # The sanitizer builds' optimisation: -O1 with line tables only (-g1) compiles in about half the
 # time of RelWithDebInfo's -O2 -g, and a report still names the file and line of every frame.
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 # The normal build and its tests.
 normal_stage() {
