@@ -102,10 +102,12 @@ count_ctest() {
     stage_skipped=$((stage_skipped + skips))
 }
 
-# The sanitizer builds' optimisation: -O1 with line tables only (-g1) compiles in about half the
-# time of RelWithDebInfo's -O2 -g, and a report still names the file and line of every frame.
+# The sanitizer builds' debugging information: line tables only (-g1), a fifth less compile time
+# than RelWithDebInfo's -g and objects less than half the size to link, and a report still names
+# the file and line of every frame. The optimisation stays -O2: -O1 brings false warnings of its
+# own (a vector's resize seen as a write of 2^64 bytes), which the build takes as errors.
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 
 # The normal build and its tests.
 normal_stage() {
