@@ -88,6 +88,19 @@ Position afterHunt(const Position& position, std::uint64_t seed, int* value = nu
     return after;
 }
 
+// The steps between each of white's pieces and (x, y), added up.
+int whiteStepsTo(const Position& position, int x, int y) {
+    int total = 0;
+    for (int column = 0; column < BOARD_COLUMNS; ++column) {
+        for (int row = 0; row < BOARD_ROWS; ++row) {
+            if (position.at[squareIndex(column, row)].owner == PLAYER_WHITE) {
+                total += std::max(std::abs(column - x), std::abs(row - y));
+            }
+        }
+    }
+    return total;
+}
+
 struct Case {
     const char* name;
     Squares white;
@@ -149,19 +162,9 @@ TEST(ComputerHunt, TakesAWinInOneWheneverThereIsOne) {
 // much: otherwise the hunters near the piece follow it about for ever.
 TEST(ComputerHunt, BringsFarHuntersCloser) {
     const Position position = positionWith({{0, 0}, {0, 14}, {19, 0}, {19, 14}}, {{10, 7}});
-    auto nearest = [](const Position& p) {
-        int total = 0;
-        for (int x = 0; x < BOARD_COLUMNS; ++x) {
-            for (int y = 0; y < BOARD_ROWS; ++y) {
-                if (p.at[squareIndex(x, y)].owner == PLAYER_WHITE) {
-                    total += std::max(std::abs(x - 10), std::abs(y - 7));
-                }
-            }
-        }
-        return total;
-    };
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-        EXPECT_EQ(nearest(afterHunt(position, seed)), nearest(position) - 1) << "seed " << seed;
+        EXPECT_EQ(whiteStepsTo(afterHunt(position, seed), 10, 7), whiteStepsTo(position, 10, 7) - 1)
+            << "seed " << seed;
     }
 }
 
@@ -197,20 +200,11 @@ TEST(ComputerHunt, FarHuntersGoToThePieceThatCanStillMove) {
     blackToMove.side = PLAYER_BLACK;
     ASSERT_FALSE(canCapture(blackToMove, PLAYER_BLACK));
     ASSERT_FALSE(heldCanStepSafely(position)) << "the pair is not held";
-    auto toFree = [&](const Position& p) {
-        int total = 0;
-        for (int x = 0; x < BOARD_COLUMNS; ++x) {
-            for (int y = 0; y < BOARD_ROWS; ++y) {
-                if (p.at[squareIndex(x, y)].owner == PLAYER_WHITE) {
-                    total += std::max(std::abs(x - free.first), std::abs(y - free.second));
-                }
-            }
-        }
-        return total;
-    };
+    const auto [freeX, freeY] = free;
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
         const Position after = afterHunt(position, seed);
-        EXPECT_EQ(toFree(after), toFree(position) - 1) << "seed " << seed;
+        EXPECT_EQ(whiteStepsTo(after, freeX, freeY), whiteStepsTo(position, freeX, freeY) - 1)
+            << "seed " << seed;
         EXPECT_FALSE(heldCanStepSafely(after)) << "seed " << seed;
     }
 }
